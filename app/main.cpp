@@ -1,0 +1,133 @@
+// Drakmoor: options, then the loop.
+#include <CLI/CLI.hpp>
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "core/game.h"
+#include "core/starter.h"
+#include "engine/assets.h"
+#include "engine/log.h"
+#include "engine/loop.h"
+
+namespace {
+
+std::string default_save_dir() {
+    if (const char* env = std::getenv("DRAKMOOR_SAVE_DIR"); env && *env) return env;
+    char* pref = SDL_GetPrefPath("Drakmoor", "Drakmoor");
+    std::string dir = pref ? pref : ".";
+    SDL_free(pref);
+    return dir;
+}
+
+std::string default_data_dir() {
+    if (const char* env = std::getenv("DRAKMOOR_DATA_DIR"); env && *env) return env;
+    return DRAKMOOR_DATA_DIR;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Drakmoor, a horizontally scrolling shoot-'em-up"};
+    std::string platform = "desktop", display, save_dir, room, script_file, state_file, data_dir = default_data_dir();
+    std::uint64_t seed = 1, frames = 0;
+    double zdebug = 0;
+    bool headless = false, validate = false, version = false;
+    app.add_option("--platform", platform, "desktop, ios, android or winphone")
+        ->check(CLI::IsMember({"desktop", "ios", "android", "winphone"}));
+    app.add_option("--display", display, "the emulated phone's display, WxH");
+    app.add_option("--save-dir", save_dir, "where the save file lives (also DRAKMOOR_SAVE_DIR)");
+    app.add_option("--data-dir", data_dir, "where rooms/ and assets/ live (also DRAKMOOR_DATA_DIR)");
+    app.add_option("--seed", seed, "seed of the play randomness");
+    app.add_option("--room", room, "after the start-up, go to this room");
+    app.add_option("--zdebug", zdebug, "debug level (0 in play)");
+    app.add_flag("--headless", headless, "no window, no audio device, no pacing");
+    app.add_option("--frames", frames, "exit after this many frames");
+    app.add_option("--script", script_file, "input script: FRAME EVENT ARGS per line");
+    app.add_option("--state", state_file, "write the state as JSON at exit");
+    app.add_flag("--validate", validate, "load every data file and report the first fault");
+    app.add_flag("--version", version, "print the version");
+    CLI11_PARSE(app, argc, argv);
+
+    if (version) {
+        std::cout << "drakmoor " << DRAKMOOR_VERSION << '\n';
+        return 0;
+    }
+
+    game::launch_options lo;
+    eng::parse_platform(platform, lo.platform);
+    if (!display.empty()) {
+        int w = 0, h = 0;
+        char x = 0;
+        std::istringstream ds(display);
+        if (!(ds >> w >> x >> h) || (x != 'x' && x != 'X') || w < 160 || h < 120 || w > 8192 || h > 8192) {
+            std::cerr << "drakmoor: --display wants WxH, for example 1280x720\n";
+            return 2;
+        }
+        lo.display_w = w, lo.display_h = h;
+    }
+    lo.save_dir = save_dir.empty() ? default_save_dir() : save_dir;
+    lo.seed = seed;
+    lo.zdebug = zdebug;
+    lo.headless = headless;
+
+    eng::runtime rt;
+    eng::set_runtime(&rt);
+    try {
+        game::load_data(rt, data_dir);
+    } catch (const eng::data_error& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    if (validate) {
+        std::cout << "data ok: " << rt.room_count() << " rooms, " << eng::assets().sprites().size() << " sprites, "
+                  << eng::assets().sounds().size() << " sounds, " << eng::assets().paths().size() << " paths\n";
+        return 0;
+    }
+    if (!room.empty() && rt.find_room(room) < 0) {
+        std::cerr << "drakmoor: no room '" << room << "'\n";
+        return 2;
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(lo.save_dir, ec);
+    eng::log_open((std::filesystem::path(lo.save_dir) / "drakmoor.log").string());
+    game::install(rt, lo);
+    game::launch().start_room = room;
+
+    eng::script_player script;
+    if (!script_file.empty()) {
+        try {
+            script.load(eng::parse_script(eng::read_text_file(script_file), script_file));
+        } catch (const eng::data_error& e) {
+            std::cerr << e.what() << '\n';
+            return 2;
+        }
+    }
+
+    eng::loop_options opt;
+    opt.headless = headless;
+    opt.max_frames = frames;
+    opt.script = script_file.empty() ? nullptr : &script;
+    int code = 0;
+    try {
+        rt.start(0);
+        code = eng::run_loop(rt, opt);
+    } catch (const eng::data_error& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
+    }
+    if (!state_file.empty()) {
+        std::ofstream f(state_file);
+        f << game::state_json(rt) << '\n';
+        if (!f) {
+            std::cerr << "drakmoor: cannot write " << state_file << '\n';
+            return 1;
+        }
+    }
+    eng::log_close();
+    return code;
+}

@@ -1,0 +1,66 @@
+#include "core/game.h"
+
+#include <filesystem>
+
+#include "core/game_state.h"
+#include "core/save.h"
+#include "core/starter.h"
+#include "engine/assets.h"
+#include "engine/audio/audio.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/services.h"
+#include "engine/settings.h"
+
+namespace game {
+
+void register_objects(eng::registry& r) {
+    register_core(r);
+    register_stage(r);
+    register_enemies(r);
+    register_frontend(r);
+    register_hangar(r);
+}
+
+void load_data(eng::runtime& r, const std::string& dir) {
+    namespace fs = std::filesystem;
+    eng::set_data_dir(dir);
+    eng::assets().load(dir);
+    eng::settings_clear();
+    eng::settings_load(eng::read_data_file((fs::path(dir) / "assets" / "settings.txt").string()));
+    if (r.objects().size() == 0) register_objects(r.objects());
+    r.objects().load_object_data(eng::read_data_file((fs::path(dir) / "assets" / "objects.txt").string()));
+    r.objects().finish();
+    r.load_rooms(dir);
+    register_room_codes(r.hooks());
+}
+
+void install(eng::runtime& r, const launch_options& o) {
+    eng::set_platform(o.platform);
+    eng::set_display_size(o.display_w, o.display_h);
+    r.set_display(o.display_w, o.display_h);
+    r.set_gui_size(o.display_w, o.display_h);
+    // On phones a double tap is the right button, except on Windows Phone, whose craft reads
+    // the tap rhythm itself.
+    r.input().set_double_tap(o.platform == eng::platform::ios || o.platform == eng::platform::android);
+    set_save_dir(o.save_dir);
+    launch().zdebug = o.zdebug;
+    eng::set_fixed_datetime(o.fixed_date);
+    eng::play_rng().seed(o.seed);
+    eng::fx_rng().seed(o.seed ^ 0x9e3779b97f4a7c15ull);
+    eng::services_set_record_file((std::filesystem::path(o.save_dir) / "gameservice.txt").string());
+    eng::services_config().game_service_available = eng::setting_num("service.available", 1) != 0;
+    eng::services_config().signed_in = eng::setting_num("service.signed_in", 0) != 0;
+    eng::services_config().ads_fail = eng::setting_num("ads.fail", 0) != 0;
+    eng::services_config().ad_amount = eng::setting_num("ads.amount", 2500);
+    eng::set_network_connected(eng::setting_num("network.connected", 1) != 0);
+    eng::services_reset();
+    r.hooks().game_start = [] {
+        // A game restart discards everything: sounds stop, every global starts afresh.
+        audio::stop_all();
+        g = game_state{};
+    };
+    r.hooks().systems_update = [] { audio::frame_tick(); };
+}
+
+}  // namespace game

@@ -1,0 +1,290 @@
+#include "core/save.h"
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "core/game_state.h"
+#include "engine/assets.h"
+#include "engine/device.h"
+#include "engine/gfx/draw.h"
+#include "engine/ini.h"
+#include "engine/log.h"
+
+namespace game {
+
+namespace {
+
+std::string& dir_ref() {
+    static std::string d = ".";
+    return d;
+}
+
+// How a saved single value is kept in range.
+enum class rule { any, nonneg, whole, flag, range, whole_range, positive };
+
+struct single {
+    const char* key;
+    double game_state::*field;
+    rule r = rule::any;
+    double lo = 0, hi = 0;
+};
+
+// The single values in write order. "score" is the running score and "h_init" the credit
+// balance; every other key is its global's name.
+const std::vector<single>& singles() {
+    using gs = game_state;
+    static const std::vector<single> v = {
+        {"saved", &gs::saved, rule::flag},
+        {"hintson", &gs::hintson, rule::whole_range, 0, 2},
+        {"drawdmg", &gs::drawdmg, rule::whole_range, 0, 2},
+        {"died", &gs::died, rule::whole_range, 0, 1e9},
+        {"score", &gs::score, rule::range, -1e15, 1e15},
+        {"playerhpmax", &gs::playerhpmax, rule::range, 1e-9, 1e9},
+        {"playerlevel", &gs::playerlevel, rule::whole_range, 1, 1e6},
+        {"playerdmg_init", &gs::playerdmg_init, rule::range, 0, 1e9},
+        {"playerdmgmin", &gs::playerdmgmin, rule::range, -1e9, 1e9},
+        {"playerdmgmax", &gs::playerdmgmax, rule::range, -1e9, 1e9},
+        {"skillpoints", &gs::skillpoints, rule::whole_range, 0, 1e6},
+        {"playerenergy", &gs::playerenergy, rule::range, 0, 1e12},
+        {"playerenergymax", &gs::playerenergymax, rule::range, 1e-9, 1e12},
+        {"h_init", &gs::cash_init, rule::range, 0, 1e15},
+        {"critchance", &gs::critchance, rule::range, 0, 100},
+        {"ecore", &gs::ecore, rule::whole_range, 0, 1e6},
+        {"difficulty", &gs::difficulty, rule::whole_range, 0, 5},
+        {"items", &gs::items, rule::whole_range, 0, 1e6},
+        {"mainguncd_init", &gs::mainguncd_init, rule::range, 1, 1e6},
+        {"mainguncd", &gs::mainguncd, rule::range, 1, 1e6},
+        {"killstotal", &gs::killstotal, rule::whole_range, 0, 1e12},
+        {"powermax_init", &gs::powermax_init, rule::whole_range, 0, 1000},
+        {"powerup_init", &gs::powerup_init, rule::whole_range, 0, 1000},
+        {"rocketup_init", &gs::rocketup_init, rule::whole_range, 0, 1000},
+        {"spread_init", &gs::spread_init, rule::whole_range, 0, 1000},
+        {"rocketdmg", &gs::rocketdmg, rule::any},
+        {"plasmaspeed", &gs::plasmaspeed, rule::any},
+        {"laserspeed", &gs::laserspeed, rule::any},
+        {"railspeed", &gs::railspeed, rule::any},
+        {"bombspeed", &gs::bombspeed, rule::whole_range, 0, 1000},
+        {"armor", &gs::armor, rule::range, -1e6, 1e6},
+        {"meleedmg", &gs::meleedmg, rule::range, 0, 1e6},
+        {"explosivedmg", &gs::explosivedmg, rule::range, 0, 1e6},
+        {"collisiondmg", &gs::collisiondmg, rule::range, 0, 1e6},
+        {"mvol", &gs::mvol, rule::range, 0, 1},
+        {"special1", &gs::special1, rule::whole_range, 0, 1e6},
+        {"special2", &gs::special2, rule::whole_range, 0, 1e6},
+        {"special1active", &gs::special1active, rule::flag},
+        {"special2active", &gs::special2active, rule::flag},
+        {"special1subimage", &gs::special1subimage, rule::whole_range, 0, 0},  // hi: frames of the icon sheet
+        {"special2subimage", &gs::special2subimage, rule::whole_range, 0, 0},
+        {"chooseshipmax", &gs::chooseshipmax, rule::whole_range, 5, 10},
+        {"chooseship", &gs::chooseship, rule::whole_range, 0, 10},
+        {"chancepot", &gs::chancepot, rule::range, 1e-9, 1e9},
+        {"chance", &gs::chance, rule::range, -1e9, 1e9},
+        {"collectrange", &gs::collectrange, rule::range, 0, 1e6},
+        {"rocketspeed", &gs::rocketspeed, rule::range, 0, 1e6},
+        {"droneshotcd", &gs::droneshotcd, rule::range, 1, 1e6},
+        {"cashmin_init", &gs::cashmin_init, rule::range, 0, 1e9},
+        {"cashmax_init", &gs::cashmax_init, rule::range, 0, 1e9},
+        {"world1score", &gs::world1score, rule::any},
+        {"world2score", &gs::world2score, rule::any},
+        {"world3score", &gs::world3score, rule::any},
+        {"world4score", &gs::world4score, rule::any},
+        {"world5score", &gs::world5score, rule::any},
+        {"world6score", &gs::world6score, rule::any},
+        {"world7score", &gs::world7score, rule::any},
+        {"worldselect", &gs::worldselect, rule::whole_range, 0, 7},
+        {"rocketcd", &gs::rocketcd, rule::range, 0, 1e6},
+        {"rocketcd_init", &gs::rocketcd_init, rule::range, 1, 1e6},
+        {"tutdone1", &gs::tutdone1, rule::flag},
+        {"tutdone2", &gs::tutdone2, rule::flag},
+        {"tutdone3", &gs::tutdone3, rule::flag},
+        {"tutdone4", &gs::tutdone4, rule::flag},
+        {"tutdone5", &gs::tutdone5, rule::flag},
+        {"autologin", &gs::autologin, rule::flag},
+        {"haptics", &gs::haptics, rule::flag},
+        {"lastdate", &gs::lastdate, rule::range, 0, 3e6},
+        {"gvc", &gs::gvc, rule::whole_range, 0, 20},
+        {"gvcr", &gs::gvcr, rule::flag},
+        {"gvc_fb", &gs::gvc_fb, rule::flag},
+        {"gvc_yt", &gs::gvc_yt, rule::flag},
+        {"gvc_tw", &gs::gvc_tw, rule::flag},
+    };
+    return v;
+}
+
+struct text_single {
+    const char* key;
+    std::string game_state::*field;
+};
+const text_single k_texts[] = {{"special1name", &game_state::special1name}, {"special2name", &game_state::special2name}};
+
+bool valid_value(double v, rule r, double lo, double hi) {
+    if (!std::isfinite(v)) return false;
+    switch (r) {
+        case rule::any: return std::fabs(v) < 1e15;
+        case rule::nonneg: return v >= 0;
+        case rule::whole: return v == std::floor(v);
+        case rule::flag: return v == 0 || v == 1;
+        case rule::range: return v >= lo && v <= hi;
+        case rule::whole_range: return v == std::floor(v) && v >= lo && v <= hi;
+        case rule::positive: return v > 0;
+    }
+    return false;
+}
+
+int icon_sheet_frames() {
+    const eng::sprite_info* s = eng::assets().sprite_at(eng::assets().sprite("sp_items"));
+    return s ? s->frames : 8;
+}
+
+std::string clean_text(std::string s) {
+    std::string out;
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 32 && c != 127 && c != '"') out.push_back(c);
+    if (out.size() > 40) out.resize(40);
+    return out;
+}
+
+// A save is sound when it parsed, holds the section and ends with a complete line.
+bool sound_file(const eng::ini_file& f) {
+    return f.loaded() && !f.damaged() && f.ends_cleanly() && f.key_count(save_section) > 0;
+}
+
+}  // namespace
+
+void set_save_dir(const std::string& dir) { dir_ref() = dir; }
+const std::string& save_dir() { return dir_ref(); }
+std::string save_path() { return (std::filesystem::path(dir_ref()) / save_file_name).string(); }
+
+void open_save_for_reading(eng::ini_file& f) {
+    std::string path = save_path();
+    f.open(path);
+    if (sound_file(f)) return;
+    bool main_exists = std::filesystem::exists(path);
+    eng::ini_file bak;
+    bak.open(path + ".bak");
+    if (sound_file(bak)) {
+        eng::logs("save file ", path, main_exists ? " is damaged" : " is missing", "; reading its backup");
+        f.open(path + ".bak");
+        return;
+    }
+    if (main_exists && (f.damaged() || f.key_count(save_section) == 0)) {
+        eng::logs("save file ", path, " is unreadable; starting a new game");
+        f.open_fresh(path);
+        return;
+    }
+    // A file without its last line break but no sound backup: read what it holds.
+}
+
+void read_single_values(const eng::ini_file& f) {
+    for (const single& s : singles()) {
+        double def = g.*s.field;  // a fresh state holds the defaults
+        // Defaults that depend on what was read before them.
+        if (s.field == &game_state::playerenergymax) def = 10 + 10 * g.playerlevel;
+        if (s.field == &game_state::ecore) def = g.zdebug > 0 ? 0 : 20;
+        if (s.field == &game_state::haptics) def = eng::platform_type() == eng::platform::android ? 1 : 0;
+        if (s.field == &game_state::gvc) {
+            // The allowance is kept only on the calendar day of the last video request.
+            if (!eng::date_same_day(g.lastdate, g.datetime)) {
+                g.gvc = 20;
+                continue;
+            }
+            def = 20;
+        }
+        double lo = s.lo, hi = s.hi;
+        if (s.field == &game_state::special1subimage || s.field == &game_state::special2subimage)
+            hi = icon_sheet_frames() - 1;
+        double v = f.read_real(save_section, s.key, def);
+        g.*s.field = valid_value(v, s.r, lo, hi) ? v : def;
+    }
+    for (const text_single& t : k_texts) g.*t.field = clean_text(f.read_string(save_section, t.key, g.*t.field));
+}
+
+const std::vector<std::string>& save_keys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        for (const single& s : singles()) k.push_back(s.key);
+        for (const text_single& t : k_texts) k.push_back(t.key);
+        for (int w = 0; w < 8; ++w)
+            for (int b = 0; b < 3; ++b) k.push_back("colonize" + std::to_string(w) + std::to_string(b));
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 10; ++c) k.push_back("stagesystem" + std::to_string(r) + std::to_string(c));
+        k.push_back("stagesystem80");
+        k.push_back("stagesystem81");
+        for (int r = 0; r < 6; ++r) k.push_back("skillsystem" + std::to_string(r) + "0");
+        auto rows = [&](int a, int b) {
+            for (int r = a; r <= b; ++r) k.push_back("buyed" + std::to_string(r) + "0");
+        };
+        rows(11, 25);
+        rows(30, 55);
+        rows(60, 65);
+        rows(90, 94);
+        return k;
+    }();
+    return keys;
+}
+
+bool write_save(std::string* why) {
+    eng::ini_file f;
+    f.open_fresh(save_path());
+    // "h_init" holds the balance at the moment of the save; the start-up reads it into cash_init.
+    for (const single& s : singles())
+        f.write_real(save_section, s.key, s.field == &game_state::cash_init ? g.cash : g.*s.field);
+    for (const text_single& t : k_texts) f.write_string(save_section, t.key, g.*t.field);
+    for (int w = 0; w < 8; ++w)
+        for (int b = 0; b < 3; ++b)
+            f.write_real(save_section, "colonize" + std::to_string(w) + std::to_string(b), g.colonize.at(w, b));
+    auto stage_cell = [&](int r, int c) {
+        std::string key = "stagesystem" + std::to_string(r) + std::to_string(c);
+        const cell& v = g.stagesystem.at(r, c);
+        if (c >= 7) f.write_string(save_section, key, v.is_text() ? v.text() : std::string());
+        else f.write_real(save_section, key, v.num());
+    };
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 10; ++c) stage_cell(r, c);
+    stage_cell(8, 0);
+    stage_cell(8, 1);
+    for (int r = 0; r < 6; ++r) f.write_real(save_section, "skillsystem" + std::to_string(r) + "0", g.skillsystem.at(r, 0));
+    auto rows = [&](int a, int b) {
+        for (int r = a; r <= b; ++r) f.write_real(save_section, "buyed" + std::to_string(r) + "0", g.buyed.at(r, 0));
+    };
+    rows(11, 25);
+    rows(30, 55);
+    rows(60, 65);
+    rows(90, 94);
+    bool ok = f.close();
+    if (!ok) {
+        eng::logs("save failed: ", f.error());
+        if (why) *why = f.error();
+    }
+    return ok;
+}
+
+// ---- o_save -------------------------------------------------------------------------------------
+
+void o_save::create() {
+    if (g.zdebug > 0) {
+        toast = "-DEBUG MODE-";
+    } else {
+        g.saved = 1;
+        toast = write_save() ? "-GAME SAVED-" : "-SAVE FAILED-";
+    }
+    set_alarm(1, 30);
+}
+
+void o_save::alarm(int n) {
+    if (n == 1) destroy();
+}
+
+void o_save::draw_gui() {
+    gfx::set_font(eng::assets().font("fnt000"));
+    gfx::set_halign(gfx::fa_center);
+    gfx::set_valign(gfx::fa_top);
+    double cx = g.disw / 2;
+    gfx::set_colour(eng::c_black);
+    gfx::draw_text(cx - 2, 22, toast);
+    gfx::set_colour(eng::c_white);
+    gfx::draw_text(cx, 20, toast);
+}
+
+}  // namespace game

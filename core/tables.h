@@ -1,0 +1,19 @@
+// The seven content tables: built at every start-up, their saved cells read from the save.
+#pragma once
+namespace eng {
+class ini_file;
+}
+
+namespace game {
+
+// Builds colonize, board, achy, stagesys2, stagesystem, skillsystem and buyed in that order,
+// reading their saved cells from the file (null: no file, every cell takes its default).
+void build_tables(const eng::ini_file* save);
+
+// The store row of the craft sprite of wing type t (0 to 10).
+double ship_sprite(int wing_type);
+
+// Rows of the store table that carry items, and each item's purchase limit.
+bool is_item_row(int row);
+
+}  // namespace game

@@ -1,0 +1,254 @@
+// The frame, in its order: timers, keys and pointer, asynchronous answers, steps, motion and
+// animation, the shared systems (particles), drawing by depth per view, the GUI layer, and
+// last the freeing of removed instances. A room change asked for in a handler ends the
+// frame's handling there and the new room begins.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets.h"
+#include "engine/gfx/draw.h"
+#include "engine/math.h"
+#include "engine/runtime.h"
+
+namespace eng {
+
+void runtime::frame() {
+    if (room_change_pending()) do_room_change();
+    input_.begin_frame(frames_);
+
+    run_alarms();
+    if (!dispatch_guard()) run_input_events();
+    if (!dispatch_guard()) run_async();
+    if (!dispatch_guard()) run_steps();
+    if (!dispatch_guard()) run_motion();
+    if (dispatch_guard()) do_room_change();
+
+    if (hooks_.systems_update) hooks_.systems_update();
+    run_drawing();
+    free_dead();
+    ++frames_;
+}
+
+void runtime::run_alarms() {
+    std::size_t n = order_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        instance* in = order_[k];
+        if (!in->active()) continue;
+        for (int a = 0; a < 12; ++a) {
+            int& t = in->alarms_[std::size_t(a)];
+            if (t > 0 && --t == 0) {
+                t = -1;
+                in->alarm(a);
+                after_handler(in);
+                if (dispatch_guard()) return;
+                if (!in->active()) break;
+            }
+        }
+    }
+}
+
+void runtime::run_input_events() {
+    std::size_t n = order_.size();
+    for (int key : input_.keys_pressed_now()) {
+        for (std::size_t k = 0; k < n; ++k) {
+            instance* in = order_[k];
+            if (!in->active()) continue;
+            in->key_press(key);
+            after_handler(in);
+            if (dispatch_guard()) return;
+        }
+    }
+    // Presses and releases on an instance's own mask come before the screen-wide ones.
+    bool pressed = input_.mouse_pressed(0), released = input_.mouse_released(0), held = input_.mouse_held(0);
+    if (pressed || released) {
+        double mx = mouse_x(0), my = mouse_y(0);
+        for (std::size_t k = 0; k < n; ++k) {
+            instance* in = order_[k];
+            if (!in->active() || !in->mask_at(in->x, in->y).contains(mx, my)) continue;
+            if (pressed) in->mouse_pressed();
+            if (released && in->active()) in->mouse_released();
+            after_handler(in);
+            if (dispatch_guard()) return;
+        }
+    }
+    if (pressed || released || held) {
+        for (std::size_t k = 0; k < n; ++k) {
+            instance* in = order_[k];
+            if (!in->active()) continue;
+            if (pressed) in->global_pressed();
+            if (released && in->active()) in->global_released();
+            if (held && in->active()) in->global_held();
+            after_handler(in);
+            if (dispatch_guard()) return;
+        }
+    }
+}
+
+void runtime::run_async() {
+    if (async_.empty()) return;
+    std::vector<async_event> due;
+    for (auto it = async_.begin(); it != async_.end();) {
+        if (it->due <= frames_) {
+            due.push_back(std::move(it->e));
+            it = async_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const async_event& e : due) {
+        std::size_t n = order_.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            instance* in = order_[k];
+            if (!in->active()) continue;
+            in->async(e);
+            after_handler(in);
+            if (dispatch_guard()) return;
+        }
+    }
+}
+
+void runtime::run_steps() {
+    // Instances created during the steps first step in the next frame.
+    std::size_t n = order_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        instance* in = order_[k];
+        if (!in->active()) continue;
+        in->step();
+        after_handler(in);
+        if (dispatch_guard()) return;
+    }
+}
+
+void runtime::run_motion() {
+    std::size_t n = order_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        instance* in = order_[k];
+        if (!in->active()) continue;
+        in->xprevious = in->x;
+        in->yprevious = in->y;
+        if (in->friction != 0) {
+            double s = in->speed();
+            double ns = s > in->friction ? s - in->friction : (s < -in->friction ? s + in->friction : 0);
+            if (ns != s) in->set_speed(ns);
+        }
+        if (in->gravity != 0) in->motion_add(in->gravity_direction, in->gravity);
+        if (in->hspeed != 0 || in->vspeed != 0) in->dir_ = in->direction();
+        in->x += in->hspeed;
+        in->y += in->vspeed;
+
+        if (in->path_index != no_resource) {
+            const path_info* p = assets().path_at(in->path_index);
+            if (!p || p->length <= 0) {
+                in->path_index = no_resource;
+            } else {
+                path_point here = path_point_at(*p, in->path_position);
+                double step = in->path_speed * (here.speed / 100.0) / (p->length * in->path_scale);
+                in->path_position += step;
+                bool ended = in->path_position > 1 || in->path_position < 0;
+                if (ended) {
+                    switch (in->path_endaction) {
+                        case path_action::stop:
+                            in->path_position = std::clamp(in->path_position, 0.0, 1.0);
+                            break;
+                        case path_action::restart:
+                            in->path_position = in->path_position > 1 ? in->path_position - 1 : in->path_position + 1;
+                            break;
+                        case path_action::cont: {
+                            // Carry on from where the path ended, the path moved to start there.
+                            path_point a = path_point_at(*p, 0), b = path_point_at(*p, 1);
+                            double dx = (b.x - a.x) * in->path_scale, dy = (b.y - a.y) * in->path_scale;
+                            if (in->path_position > 1) {
+                                in->path_position -= 1;
+                                in->path_xoff_ += dx, in->path_yoff_ += dy;
+                            } else {
+                                in->path_position += 1;
+                                in->path_xoff_ -= dx, in->path_yoff_ -= dy;
+                            }
+                            break;
+                        }
+                        case path_action::reverse:
+                            in->path_speed = -in->path_speed;
+                            in->path_position = std::clamp(in->path_position, 0.0, 1.0);
+                            break;
+                    }
+                }
+                path_point q = path_point_at(*p, in->path_position);
+                double nx = in->path_xoff_ + q.x * in->path_scale;
+                double ny = in->path_yoff_ + q.y * in->path_scale;
+                if (nx != in->x || ny != in->y) in->dir_ = point_direction(in->x, in->y, nx, ny);
+                in->x = nx, in->y = ny;
+                if (ended && in->path_endaction == path_action::stop) in->path_index = no_resource;
+            }
+        }
+
+        // Animation.
+        const sprite_info* s = assets().sprite_at(in->sprite_index);
+        if (s && in->image_speed != 0) {
+            in->image_index += in->image_speed;
+            double frames = s->frames;
+            bool end = false;
+            if (in->image_index >= frames - 1e-9) {
+                in->image_index -= frames * std::floor(in->image_index / frames);
+                end = true;
+            } else if (in->image_index < 0) {
+                in->image_index += frames * std::ceil(-in->image_index / frames);
+                if (in->image_index >= frames) in->image_index = 0;
+                end = true;
+            }
+            if (end) {
+                in->animation_end();
+                if (dispatch_guard()) return;
+            }
+        }
+        after_handler(in);
+    }
+    for (bg_layer& l : layers_) {
+        l.x += l.hspeed;
+        l.y += l.vspeed;
+    }
+}
+
+void runtime::run_drawing() {
+    gfx::begin_frame();
+    // Draw handlers run in logic runs too: several of them keep flags such as the overlay.
+    draw_list_.clear();
+    for (instance* in : order_)
+        if (in->active() && in->visible) draw_list_.push_back(in);
+    std::stable_sort(draw_list_.begin(), draw_list_.end(),
+                     [](instance* a, instance* b) { return a->depth > b->depth; });
+    std::vector<draw_hook> hooks = draw_hooks_;
+    std::stable_sort(hooks.begin(), hooks.end(), [](const draw_hook& a, const draw_hook& b) { return a.depth > b.depth; });
+
+    bool any = false;
+    for (int v = 0; v < 8; ++v) {
+        const view_def& vw = views_[std::size_t(v)];
+        if (!vw.enabled) continue;
+        any = true;
+        view_current_ = v;
+        gfx::begin_view(vw.x, vw.y, vw.w, vw.h, vw.angle, vw.port_x, vw.port_y, vw.port_w, vw.port_h);
+        if (show_colour_) gfx::clear_display(bg_colour_);
+        for (const bg_layer& l : layers_)
+            if (l.visible && !l.foreground && l.bg != no_resource)
+                gfx::draw_background_layer(l.bg, l.x, l.y, l.htiled, l.vtiled, l.xscale, l.yscale, l.blend,
+                                           std::clamp(l.alpha, 0.0, 1.0), vw.x, vw.y, vw.w, vw.h);
+        std::size_t h = 0;
+        for (instance* in : draw_list_) {
+            while (h < hooks.size() && hooks[h].depth > in->depth) hooks[h++].draw();
+            if (!in->alive()) continue;
+            in->draw();
+        }
+        while (h < hooks.size()) hooks[h++].draw();
+        for (const bg_layer& l : layers_)
+            if (l.visible && l.foreground && l.bg != no_resource)
+                gfx::draw_background_layer(l.bg, l.x, l.y, l.htiled, l.vtiled, l.xscale, l.yscale, l.blend,
+                                           std::clamp(l.alpha, 0.0, 1.0), vw.x, vw.y, vw.w, vw.h);
+    }
+    (void)any;
+    view_current_ = 0;
+    gfx::begin_gui(gui_w_, gui_h_);
+    for (instance* in : draw_list_)
+        if (in->alive() && in->active()) in->draw_gui();
+    gfx::end_frame();
+}
+
+}  // namespace eng

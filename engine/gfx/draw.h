@@ -1,0 +1,120 @@
+// Drawing, in the runtime's terms: sprites by frame at their origin, text with alignment and
+// corner gradients, rectangles, textured strips, render targets and shaders. Calls go to the
+// active backend: the null backend accepts everything (logic runs), the GL backend draws.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/types.h"
+
+namespace gfx {
+
+using eng::colour;
+
+enum halign { fa_left, fa_center, fa_right };
+enum valign { fa_top, fa_middle, fa_bottom };
+enum class blend { normal, add };
+
+// Drawing state.
+void set_colour(colour c);
+colour get_colour();
+void set_alpha(double a);
+double get_alpha();
+void set_font(eng::font_id f);
+eng::font_id get_font();
+void set_halign(halign h);
+void set_valign(valign v);
+halign get_halign();
+valign get_valign();
+void set_blend(blend b);
+blend get_blend();
+
+// Sprites. The frame wraps; a fractional frame is taken down.
+void draw_sprite(eng::sprite_id s, double frame, double x, double y);
+void draw_sprite_ext(eng::sprite_id s, double frame, double x, double y, double xscale, double yscale,
+                     double angle, colour c, double alpha);
+void draw_sprite_stretched(eng::sprite_id s, double frame, double x, double y, double w, double h);
+void draw_sprite_stretched_ext(eng::sprite_id s, double frame, double x, double y, double w, double h, colour c,
+                               double alpha);
+// A part of a frame (left, top, width, height in sprite pixels) at (x, y), scaled.
+void draw_sprite_part_ext(eng::sprite_id s, double frame, double left, double top, double w, double h, double x,
+                          double y, double xscale, double yscale, colour c, double alpha);
+
+// Shapes, in the drawing colour and alpha unless colours are given.
+void draw_rectangle(double x1, double y1, double x2, double y2, bool outline);
+void draw_rectangle_colour(double x1, double y1, double x2, double y2, colour c1, colour c2, colour c3, colour c4,
+                           bool outline);
+// Rounded rectangle shaded from c1 at its centre to c2 at its rim.
+void draw_roundrect_colour(double x1, double y1, double x2, double y2, colour c1, colour c2, bool outline);
+void draw_line_width(double x1, double y1, double x2, double y2, double w);
+void draw_line(double x1, double y1, double x2, double y2);
+void draw_circle(double x, double y, double r, bool outline);
+void draw_circle_colour(double x, double y, double r, colour inner, colour outer, bool outline);
+void draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline);
+
+// Textured triangle strips with per-vertex colour and alpha.
+struct texture {
+    int kind = 0;  // 0 none, 1 sprite frame, 2 render target
+    int id = -1;
+    int frame = 0;
+};
+texture sprite_texture(eng::sprite_id s, double frame);
+texture surface_texture(int surface);
+void primitive_begin_strip(texture t);
+void vertex(double x, double y, double u, double v, colour c, double alpha);
+void primitive_end();
+
+// Text. "#" breaks the line.
+void draw_text(double x, double y, std::string_view s);
+void draw_text_ext(double x, double y, std::string_view s, double sep, double w);
+void draw_text_transformed(double x, double y, std::string_view s, double xscale, double yscale, double angle);
+void draw_text_ext_transformed(double x, double y, std::string_view s, double sep, double w, double xscale,
+                               double yscale, double angle);
+// Corner colours: top left, top right, bottom right, bottom left.
+void draw_text_colour(double x, double y, std::string_view s, colour c1, colour c2, colour c3, colour c4,
+                      double alpha);
+void draw_text_transformed_colour(double x, double y, std::string_view s, double xscale, double yscale, double angle,
+                                  colour c1, colour c2, colour c3, colour c4, double alpha);
+void draw_text_ext_colour(double x, double y, std::string_view s, double sep, double w, colour c1, colour c2,
+                          colour c3, colour c4, double alpha);
+void draw_text_ext_transformed_colour(double x, double y, std::string_view s, double sep, double w, double xscale,
+                                      double yscale, double angle, colour c1, colour c2, colour c3, colour c4,
+                                      double alpha);
+double string_width(std::string_view s);
+double string_height(std::string_view s);
+double string_width_ext(std::string_view s, double sep, double w);
+double string_height_ext(std::string_view s, double sep, double w);
+
+// Render targets ("surfaces"). Contents may be lost with the context: check exists before use.
+int surface_create(int w, int h);
+bool surface_exists(int id);
+void surface_free(int id);
+int surface_width(int id);
+int surface_height(int id);
+bool surface_set_target(int id);
+void surface_reset_target();
+void draw_surface(int id, double x, double y);
+void draw_surface_ext(int id, double x, double y, double xscale, double yscale, double angle, colour c, double alpha);
+void draw_clear(colour c);
+void draw_clear_alpha(colour c, double alpha);
+
+// Fragment shaders by name, with named real inputs.
+int shader_find(std::string_view name);
+void shader_set(int id);
+void shader_reset();
+void shader_set_uniform(std::string_view name, double a);
+void shader_set_uniform(std::string_view name, double a, double b);
+
+// Frames (the runtime calls these).
+void begin_frame();
+void begin_view(double vx, double vy, double vw, double vh, double angle, int port_x, int port_y, int port_w,
+                int port_h);
+void begin_gui(int gui_w, int gui_h);
+void end_frame();
+
+// Background layers: a background drawn at (x, y), tiled as asked, over the whole view.
+void draw_background_layer(eng::background_id b, double x, double y, bool htiled, bool vtiled, double xscale,
+                           double yscale, colour c, double alpha, double vx, double vy, double vw, double vh);
+void clear_display(colour c);
+
+}  // namespace gfx

@@ -1,0 +1,229 @@
+#include "engine/instance.h"
+
+#include <cmath>
+
+#include "engine/assets.h"
+#include "engine/data.h"
+#include "engine/gfx/draw.h"
+#include "engine/math.h"
+#include "engine/runtime.h"
+
+namespace eng {
+
+double async_event::num(const std::string& k, double def) const {
+    auto it = data.find(k);
+    if (it == data.end()) return def;
+    if (auto* d = std::get_if<double>(&it->second)) return *d;
+    return def;
+}
+
+std::string async_event::str(const std::string& k, const std::string& def) const {
+    auto it = data.find(k);
+    if (it == data.end()) return def;
+    if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+    return format_real(std::get<double>(it->second));
+}
+
+// ---- motion -----------------------------------------------------------------------------------
+
+double instance::speed() const { return std::hypot(hspeed, vspeed); }
+
+double instance::direction() const {
+    if (hspeed == 0 && vspeed == 0) return dir_;
+    return point_direction(0, 0, hspeed, vspeed);
+}
+
+void instance::set_speed(double s) {
+    double d = direction();
+    dir_ = d;
+    hspeed = lengthdir_x(s, d);
+    vspeed = lengthdir_y(s, d);
+    if (std::fabs(hspeed) < 1e-12) hspeed = 0;
+    if (std::fabs(vspeed) < 1e-12) vspeed = 0;
+}
+
+void instance::set_direction(double d) {
+    double s = speed();
+    dir_ = wrap_degrees(d);
+    hspeed = lengthdir_x(s, dir_);
+    vspeed = lengthdir_y(s, dir_);
+    if (std::fabs(hspeed) < 1e-12) hspeed = 0;
+    if (std::fabs(vspeed) < 1e-12) vspeed = 0;
+}
+
+void instance::motion_set(double dir, double spd) {
+    dir_ = wrap_degrees(dir);
+    hspeed = lengthdir_x(spd, dir_);
+    vspeed = lengthdir_y(spd, dir_);
+    if (std::fabs(hspeed) < 1e-12) hspeed = 0;
+    if (std::fabs(vspeed) < 1e-12) vspeed = 0;
+}
+
+void instance::motion_add(double dir, double spd) {
+    hspeed += lengthdir_x(spd, dir);
+    vspeed += lengthdir_y(spd, dir);
+    if (hspeed != 0 || vspeed != 0) dir_ = point_direction(0, 0, hspeed, vspeed);
+}
+
+void instance::move_towards_point(double px, double py, double spd) {
+    motion_set(point_direction(x, y, px, py), spd);
+}
+
+// ---- picture ------------------------------------------------------------------------------------
+
+int instance::image_number() const {
+    const sprite_info* s = assets().sprite_at(sprite_index);
+    return s ? s->frames : 0;
+}
+
+void instance::draw() { draw_self(); }
+
+void instance::draw_self() {
+    if (sprite_index == no_resource) return;
+    gfx::draw_sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, image_angle, image_blend,
+                         image_alpha);
+}
+
+// ---- timers -------------------------------------------------------------------------------------
+
+void instance::set_alarm(int n, double frames) {
+    if (n < 0 || n >= 12) return;
+    double f = std::floor(frames);
+    alarms_[std::size_t(n)] = (!std::isfinite(f) || f <= 0) ? -1 : int(std::min(f, 1e9));
+}
+
+int instance::alarm_get(int n) const { return (n < 0 || n >= 12) ? -1 : alarms_[std::size_t(n)]; }
+
+// ---- paths --------------------------------------------------------------------------------------
+
+void instance::path_start(path_id p, double spd, path_action end, bool absolute) {
+    const path_info* pi = assets().path_at(p);
+    if (!pi) {
+        path_index = no_resource;
+        return;
+    }
+    path_index = p;
+    path_speed = spd;
+    path_endaction = end;
+    path_position = spd >= 0 ? 0 : 1;
+    path_point first = path_point_at(*pi, path_position);
+    if (absolute) {
+        path_xoff_ = 0, path_yoff_ = 0;
+        x = first.x, y = first.y;
+    } else {
+        path_xoff_ = x - first.x * path_scale;
+        path_yoff_ = y - first.y * path_scale;
+    }
+}
+
+void instance::path_end() { path_index = no_resource; }
+
+// ---- identity -----------------------------------------------------------------------------------
+
+const std::string& instance::object_name() const { return rt().objects().at(type_).name; }
+
+bool instance::is_a(object_id obj) const { return rt().objects().is_a(type_, obj); }
+
+void instance::destroy() { rt().destroy(this); }
+
+// ---- collision ----------------------------------------------------------------------------------
+
+placed_mask instance::mask_at(double px, double py) const {
+    sprite_id m = mask_index != no_resource ? mask_index : sprite_index;
+    placed_mask pm;
+    pm.spr = assets().sprite_at(m);
+    pm.frame = pm.spr ? int(std::floor(image_index)) % std::max(1, pm.spr->frames) : 0;
+    if (pm.frame < 0) pm.frame += pm.spr ? pm.spr->frames : 1;
+    pm.x = px, pm.y = py;
+    pm.xscale = image_xscale, pm.yscale = image_yscale, pm.angle = image_angle;
+    return pm;
+}
+
+rect instance::bbox() const { return mask_at(x, y).bbox(); }
+
+bool instance::place_meeting(double px, double py, object_id obj) const {
+    return rt().collide(mask_at(px, py), obj, this) != nullptr;
+}
+
+instance* instance::instance_place(double px, double py, object_id obj) const {
+    return rt().collide(mask_at(px, py), obj, this);
+}
+
+double instance::distance_to_object(object_id obj) const {
+    rect me = bbox();
+    double best = 1e300;
+    rt().each(obj, [&](instance* o) {
+        if (o == this) return;
+        best = std::min(best, rect_distance(me, o->bbox()));
+    });
+    return best >= 1e300 ? 1000000 : best;
+}
+
+double instance::distance_to_point(double px, double py) const { return rect_point_distance(bbox(), px, py); }
+
+// ---- registry -----------------------------------------------------------------------------------
+
+object_def& registry::declare(const std::string& name) {
+    auto it = ids_.find(name);
+    if (it != ids_.end()) return defs_[std::size_t(it->second)];
+    object_def d;
+    d.name = name;
+    d.id = object_id(defs_.size());
+    ids_.emplace(name, d.id);
+    defs_.push_back(std::move(d));
+    return defs_.back();
+}
+
+object_id registry::find(std::string_view name) const {
+    auto it = ids_.find(name);
+    return it == ids_.end() ? no_object : it->second;
+}
+
+void registry::load_object_data(const std::vector<data_line>& lines) {
+    // object NAME [parent P] [sprite S] [mask M] [depth D] [invisible]
+    for (const data_line& l : lines) {
+        if (l.at(0) != "object") l.fail("expected 'object NAME ...'");
+        object_id id = find(l.at(1));
+        if (id == no_object) l.fail("no object type '" + l.tok[1] + "' in the registration list");
+        object_def& d = defs_[std::size_t(id)];
+        for (std::size_t k = 2; k < l.size(); ++k) {
+            const std::string& key = l.tok[k];
+            if (key == "parent") {
+                object_id p = find(l.at(++k));
+                if (p == no_object) l.fail("unknown parent '" + l.tok[k] + "'");
+                if (p == id) l.fail("an object type cannot be its own parent");
+                d.parent = p;
+            } else if (key == "sprite") {
+                d.sprite = assets().need_sprite(l, ++k);
+            } else if (key == "mask") {
+                d.mask = assets().need_sprite(l, ++k);
+            } else if (key == "depth") {
+                d.depth = l.num(++k);
+            } else if (key == "invisible") {
+                d.visible = false;
+            } else {
+                l.fail("unknown object option '" + key + "'");
+            }
+        }
+    }
+}
+
+void registry::finish() {
+    std::size_t words = (defs_.size() + 63) / 64;
+    for (object_def& d : defs_) {
+        d.ancestors.assign(words, 0);
+        d.family.clear();
+    }
+    for (object_def& d : defs_) {
+        object_id cur = d.id;
+        int guard = 0;
+        while (cur != no_object && guard++ < 64) {
+            d.ancestors[std::size_t(cur) / 64] |= std::uint64_t(1) << (std::size_t(cur) % 64);
+            defs_[std::size_t(cur)].family.push_back(d.id);
+            cur = defs_[std::size_t(cur)].parent;
+        }
+        if (guard >= 64) throw std::runtime_error("parent cycle at object type " + d.name);
+    }
+}
+
+}  // namespace eng

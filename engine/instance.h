@@ -1,0 +1,192 @@
+// Object types and their instances. An object type is a small class deriving from `instance`
+// that overrides only the handlers it uses; the registration list gives each one its name.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/mask.h"
+#include "engine/types.h"
+
+namespace eng {
+
+class runtime;
+
+// A handle survives its instance: a stale handle reads as gone.
+struct handle {
+    std::uint32_t slot = 0xffffffffu;
+    std::uint32_t gen = 0;
+    bool operator==(const handle&) const = default;
+    explicit operator bool() const { return slot != 0xffffffffu; }
+};
+
+// Who sent an asynchronous answer, so no handler mistakes one service's answer for another's.
+enum class async_source { game_service, adverts };
+
+// The key-value map of an asynchronous answer; it lives only inside the handler.
+struct async_event {
+    async_source source = async_source::game_service;
+    std::map<std::string, std::variant<double, std::string>> data;
+
+    bool has(const std::string& k) const { return data.count(k) != 0; }
+    double num(const std::string& k, double def = 0) const;
+    std::string str(const std::string& k, const std::string& def = "") const;
+};
+
+enum class path_action { stop, restart, cont, reverse };
+
+class instance {
+public:
+    virtual ~instance() = default;
+
+    // Handlers. Each type overrides the ones it uses.
+    virtual void create() {}
+    virtual void step() {}
+    virtual void draw();  // default: the instance's sprite at its frame
+    virtual void draw_gui() {}
+    virtual void alarm(int n) {}
+    virtual void key_press(int key) {}
+    virtual void mouse_pressed() {}   // left press on this instance's own mask
+    virtual void mouse_released() {}  // left release on this instance's own mask
+    virtual void global_pressed() {}  // left press anywhere
+    virtual void global_released() {}
+    virtual void global_held() {}     // each frame the left button is held
+    virtual void room_start() {}
+    virtual void room_end() {}
+    virtual void animation_end() {}
+    virtual void async(const async_event& e) {}
+
+    // Position and motion.
+    double x = 0, y = 0, xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
+    double hspeed = 0, vspeed = 0;
+    double gravity = 0, gravity_direction = 270, friction = 0;
+
+    double speed() const;
+    double direction() const;
+    void set_speed(double s);
+    void set_direction(double d);
+    void motion_set(double dir, double spd);
+    void motion_add(double dir, double spd);
+    void move_towards_point(double px, double py, double spd);
+
+    // Picture.
+    sprite_id sprite_index = no_resource;
+    sprite_id mask_index = no_resource;  // none: the sprite's own mask
+    double image_index = 0, image_speed = 1;
+    double image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
+    colour image_blend = c_white;
+    double depth = 0;
+    bool visible = true;
+    int image_number() const;
+    void draw_self();
+
+    // Timers 0 to 11. A real counts whole frames, rounded down; 0 or less disarms.
+    void set_alarm(int n, double frames);
+    int alarm_get(int n) const;
+
+    // Paths, followed relative to the start point unless absolute.
+    path_id path_index = no_resource;
+    double path_position = 0, path_speed = 0, path_scale = 1;
+    path_action path_endaction = path_action::stop;
+    void path_start(path_id p, double spd, path_action end, bool absolute = false);
+    void path_end();
+
+    // Identity and life.
+    object_id object_index() const { return type_; }
+    const std::string& object_name() const;
+    handle self() const { return {slot_, gen_}; }
+    bool alive() const { return !dead_; }
+    bool active() const { return active_ && !dead_; }
+    std::uint64_t serial() const { return serial_; }
+    bool is_a(object_id obj) const;
+    void destroy();
+
+    // Collision against other instances, with this instance's mask placed at (px, py).
+    placed_mask mask_at(double px, double py) const;
+    rect bbox() const;
+    bool place_meeting(double px, double py, object_id obj) const;
+    instance* instance_place(double px, double py, object_id obj) const;
+    double distance_to_object(object_id obj) const;
+    double distance_to_point(double px, double py) const;
+
+private:
+    friend class runtime;
+    object_id type_ = no_object;
+    std::uint32_t slot_ = 0, gen_ = 0;
+    std::uint64_t serial_ = 0;
+    bool dead_ = false, active_ = true, placed_ = false;
+    double dir_ = 0;  // direction kept at speed 0
+    std::array<int, 12> alarms_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    double path_xoff_ = 0, path_yoff_ = 0;
+    std::uint32_t query_stamp_ = 0;
+    // Broad-phase cells this instance occupies (inclusive), or none.
+    int cx0_ = 0, cy0_ = 0, cx1_ = -1, cy1_ = -1;
+    rect box_{};
+};
+
+// The id an object type's class was registered under.
+template <class T>
+object_id& type_slot() {
+    static object_id id = no_object;
+    return id;
+}
+template <class T>
+object_id oid() {
+    return type_slot<T>();
+}
+
+struct object_def {
+    std::string name;
+    object_id id = no_object;
+    object_id parent = no_object;
+    sprite_id sprite = no_resource;
+    sprite_id mask = no_resource;
+    double depth = 0;
+    bool visible = true;
+    bool has_class = false;
+    std::function<std::unique_ptr<instance>()> make;
+    std::vector<std::uint64_t> ancestors;  // bitset: this type and every parent above it
+    std::vector<object_id> family;         // this type and every type below it
+};
+
+// The explicit list of object types: the program registers each class once at start.
+class registry {
+public:
+    template <class T>
+    object_def& add(const std::string& name) {
+        object_def& d = declare(name);
+        d.has_class = true;
+        d.make = [] { return std::unique_ptr<instance>(new T()); };
+        type_slot<T>() = d.id;
+        return d;
+    }
+    // A name that exists for existence tests and groups only (a plain instance when placed).
+    object_def& declare(const std::string& name);
+
+    object_id find(std::string_view name) const;
+    const object_def& at(object_id id) const { return defs_.at(std::size_t(id)); }
+    object_def& at(object_id id) { return defs_.at(std::size_t(id)); }
+    std::size_t size() const { return defs_.size(); }
+    const std::vector<object_def>& all() const { return defs_; }
+
+    // Reads parents, sprites, depths and visibility from the object data; then derives families.
+    void load_object_data(const std::vector<struct data_line>& lines);
+    void finish();
+    bool is_a(object_id type, object_id ancestor) const {
+        if (type < 0 || ancestor < 0) return false;
+        const auto& a = defs_[std::size_t(type)].ancestors;
+        std::size_t w = std::size_t(ancestor) / 64;
+        return w < a.size() && (a[w] >> (std::size_t(ancestor) % 64) & 1);
+    }
+
+private:
+    std::vector<object_def> defs_;
+    name_map ids_;
+};
+
+}  // namespace eng

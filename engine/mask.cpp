@@ -1,0 +1,187 @@
+#include "engine/mask.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math.h"
+
+namespace eng {
+
+namespace {
+
+struct xform {
+    double c = 1, s = 0;  // rotation (counter-clockwise on screen, y down)
+};
+
+xform rot(double angle) {
+    if (angle == 0) return {};
+    double r = degtorad(angle);
+    return {std::cos(r), std::sin(r)};
+}
+
+// Sprite-local pixel coordinates (origin at the sprite's top-left) to room coordinates.
+void to_room(const placed_mask& m, const xform& t, double lx, double ly, double& rx, double& ry) {
+    double dx = (lx - m.spr->xorig) * m.xscale;
+    double dy = (ly - m.spr->yorig) * m.yscale;
+    rx = m.x + dx * t.c + dy * t.s;
+    ry = m.y - dx * t.s + dy * t.c;
+}
+
+// Room coordinates to sprite-local pixel coordinates.
+void to_local(const placed_mask& m, const xform& t, double rx, double ry, double& lx, double& ly) {
+    double dx = rx - m.x, dy = ry - m.y;
+    double ux = dx * t.c - dy * t.s;
+    double uy = dx * t.s + dy * t.c;
+    lx = ux / m.xscale + m.spr->xorig;
+    ly = uy / m.yscale + m.spr->yorig;
+}
+
+bool local_hit(const placed_mask& m, double lx, double ly) {
+    const sprite_info& s = *m.spr;
+    if (lx < s.left || lx >= s.right || ly < s.top || ly >= s.bottom) return false;
+    switch (s.mask) {
+        case mask_kind::none: return false;
+        case mask_kind::box: return true;
+        case mask_kind::ellipse: {
+            double cx = (s.left + s.right) / 2, cy = (s.top + s.bottom) / 2;
+            double rx = (s.right - s.left) / 2, ry = (s.bottom - s.top) / 2;
+            double nx = (lx - cx) / rx, ny = (ly - cy) / ry;
+            return nx * nx + ny * ny <= 1.0;
+        }
+        case mask_kind::precise: {
+            if (s.precise.empty()) return true;  // pictures not rendered yet: the box stands in
+            const frame_bits& fb = s.precise[std::size_t(m.frame) % s.precise.size()];
+            return fb.at(int(std::floor(lx)), int(std::floor(ly)));
+        }
+    }
+    return false;
+}
+
+bool is_plain_box(const placed_mask& m) { return m.spr->mask == mask_kind::box && m.angle == 0; }
+
+// Separating-axis test of two boxes with arbitrary rotation.
+bool obb_overlap(const placed_mask& a, const placed_mask& b) {
+    auto corners = [](const placed_mask& m, double out[4][2]) {
+        xform t = rot(m.angle);
+        const sprite_info& s = *m.spr;
+        double lx[4] = {s.left, s.right, s.right, s.left};
+        double ly[4] = {s.top, s.top, s.bottom, s.bottom};
+        for (int i = 0; i < 4; ++i) to_room(m, t, lx[i], ly[i], out[i][0], out[i][1]);
+    };
+    double ca[4][2], cb[4][2];
+    corners(a, ca);
+    corners(b, cb);
+    for (auto* poly : {ca, cb}) {
+        for (int i = 0; i < 2; ++i) {
+            double ax = poly[i + 1][0] - poly[i][0], ay = poly[i + 1][1] - poly[i][1];
+            double nx = -ay, ny = ax;
+            double amin = 1e300, amax = -1e300, bmin = 1e300, bmax = -1e300;
+            for (int k = 0; k < 4; ++k) {
+                double pa = ca[k][0] * nx + ca[k][1] * ny;
+                double pb = cb[k][0] * nx + cb[k][1] * ny;
+                amin = std::min(amin, pa), amax = std::max(amax, pa);
+                bmin = std::min(bmin, pb), bmax = std::max(bmax, pb);
+            }
+            if (amax <= bmin || bmax <= amin) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+rect placed_mask::bbox() const {
+    if (!valid()) return {};
+    const sprite_info& s = *spr;
+    if (angle == 0) {
+        double x1 = x + (s.left - s.xorig) * xscale, x2 = x + (s.right - s.xorig) * xscale;
+        double y1 = y + (s.top - s.yorig) * yscale, y2 = y + (s.bottom - s.yorig) * yscale;
+        return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    }
+    xform t = rot(angle);
+    double lx[4] = {s.left, s.right, s.right, s.left};
+    double ly[4] = {s.top, s.top, s.bottom, s.bottom};
+    rect r{1e300, 1e300, -1e300, -1e300};
+    for (int i = 0; i < 4; ++i) {
+        double rx, ry;
+        to_room(*this, t, lx[i], ly[i], rx, ry);
+        r.left = std::min(r.left, rx), r.right = std::max(r.right, rx);
+        r.top = std::min(r.top, ry), r.bottom = std::max(r.bottom, ry);
+    }
+    return r;
+}
+
+bool placed_mask::contains(double px, double py) const {
+    if (!valid() || !bbox().contains(px, py)) return false;
+    double lx, ly;
+    to_local(*this, rot(angle), px, py, lx, ly);
+    return local_hit(*this, lx, ly);
+}
+
+bool overlap(const placed_mask& a, const placed_mask& b) {
+    if (!a.valid() || !b.valid()) return false;
+    rect ra = a.bbox(), rb = b.bbox();
+    if (!ra.overlaps(rb)) return false;
+    if (is_plain_box(a) && is_plain_box(b)) return true;
+    if (a.spr->mask == mask_kind::box && b.spr->mask == mask_kind::box) return obb_overlap(a, b);
+    // Sample the shared area at pixel centres, as a precise test does.
+    rect in{std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
+            std::min(ra.bottom, rb.bottom)};
+    xform ta = rot(a.angle), tb = rot(b.angle);
+    auto both = [&](double px, double py) {
+        double ax, ay, bx, by;
+        to_local(a, ta, px, py, ax, ay);
+        if (!local_hit(a, ax, ay)) return false;
+        to_local(b, tb, px, py, bx, by);
+        return local_hit(b, bx, by);
+    };
+    bool sampled = false;
+    for (double py = std::floor(in.top) + 0.5; py < in.bottom; py += 1.0) {
+        if (py < in.top) continue;
+        for (double px = std::floor(in.left) + 0.5; px < in.right; px += 1.0) {
+            if (px < in.left) continue;
+            sampled = true;
+            if (both(px, py)) return true;
+        }
+    }
+    // A sliver thinner than a pixel holds no pixel centre: test its middle instead.
+    return !sampled && both((in.left + in.right) / 2, (in.top + in.bottom) / 2);
+}
+
+bool overlap_rect(const placed_mask& a, const rect& r) {
+    if (!a.valid()) return false;
+    rect ra = a.bbox();
+    if (!ra.overlaps(r)) return false;
+    if (is_plain_box(a)) return true;
+    rect in{std::max(ra.left, r.left), std::max(ra.top, r.top), std::min(ra.right, r.right), std::min(ra.bottom, r.bottom)};
+    xform t = rot(a.angle);
+    auto hit = [&](double px, double py) {
+        double lx, ly;
+        to_local(a, t, px, py, lx, ly);
+        return local_hit(a, lx, ly);
+    };
+    bool sampled = false;
+    for (double py = std::floor(in.top) + 0.5; py < in.bottom; py += 1.0) {
+        if (py < in.top) continue;
+        for (double px = std::floor(in.left) + 0.5; px < in.right; px += 1.0) {
+            if (px < in.left) continue;
+            sampled = true;
+            if (hit(px, py)) return true;
+        }
+    }
+    return !sampled && hit((in.left + in.right) / 2, (in.top + in.bottom) / 2);
+}
+
+double rect_distance(const rect& a, const rect& b) {
+    double dx = std::max({0.0, a.left - b.right, b.left - a.right});
+    double dy = std::max({0.0, a.top - b.bottom, b.top - a.bottom});
+    return std::hypot(dx, dy);
+}
+
+double rect_point_distance(const rect& a, double px, double py) {
+    double dx = std::max({0.0, a.left - px, px - a.right});
+    double dy = std::max({0.0, a.top - py, py - a.bottom});
+    return std::hypot(dx, dy);
+}
+
+}  // namespace eng

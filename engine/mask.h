@@ -1,0 +1,34 @@
+// Collision masks placed in the room: a sprite's mask at a position, scale and rotation about
+// its origin, with bounding boxes and exact overlap and point tests.
+#pragma once
+#include "engine/assets.h"
+
+namespace eng {
+
+struct rect {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool overlaps(const rect& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    bool contains(double x, double y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
+struct placed_mask {
+    const sprite_info* spr = nullptr;  // null: no mask, never overlaps
+    int frame = 0;
+    double x = 0, y = 0, xscale = 1, yscale = 1, angle = 0;
+
+    bool valid() const { return spr && spr->mask != mask_kind::none && xscale != 0 && yscale != 0; }
+    // World-space bounding box of the mask.
+    rect bbox() const;
+    // Whether the room point lies inside the mask.
+    bool contains(double px, double py) const;
+};
+
+bool overlap(const placed_mask& a, const placed_mask& b);
+bool overlap_rect(const placed_mask& a, const rect& r);
+
+// The distance between two boxes, 0 while they overlap.
+double rect_distance(const rect& a, const rect& b);
+double rect_point_distance(const rect& a, double px, double py);
+
+}  // namespace eng

@@ -1,0 +1,524 @@
+#include "engine/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/assets.h"
+#include "engine/gfx/draw.h"
+#include "engine/log.h"
+#include "engine/math.h"
+
+namespace eng {
+
+namespace {
+runtime* g_runtime = nullptr;
+}
+
+runtime& rt() {
+    if (!g_runtime) throw std::logic_error("no runtime");
+    return *g_runtime;
+}
+void set_runtime(runtime* r) { g_runtime = r; }
+
+runtime::runtime() { grid_reset(960, 640); }
+
+void room_goto(std::string_view name) {
+    room_id r = rt().find_room(name);
+    if (r < 0) logs("room change to unknown room '", name, "' ignored");
+    else rt().room_goto(r);
+}
+runtime::~runtime() {
+    if (g_runtime == this) g_runtime = nullptr;
+}
+
+void runtime::reset() {
+    storage_.clear();
+    order_.clear();
+    by_type_.clear();
+    slots_.clear();
+    free_slots_.clear();
+    async_.clear();
+    draw_hooks_.clear();
+    pending_ = pending_kind::none;
+    room_ = -1;
+    frames_ = 0;
+    quit_ = false;
+    input_.clear();
+    grid_reset(960, 640);
+}
+
+// ---- rooms --------------------------------------------------------------------------------------
+
+void runtime::load_rooms(const std::string& dir) {
+    namespace fs = std::filesystem;
+    rooms_.clear();
+    room_ids_.clear();
+    std::string order_file = (fs::path(dir) / "rooms" / "order.txt").string();
+    for (const data_line& l : read_data_file(order_file)) {
+        if (l.size() != 1) l.fail("one room name a line");
+        const std::string& name = l.tok[0];
+        if (room_ids_.count(name)) l.fail("room '" + name + "' listed twice");
+        std::string file = (fs::path(dir) / "rooms" / (name + ".room")).string();
+        if (!fs::exists(file)) l.fail("no room file " + file);
+        room_data r = parse_room(read_data_file(file), name, reg_);
+        r.file = file;
+        add_room(std::move(r));
+    }
+    if (rooms_.empty()) throw data_error(order_file, 0, "the room order is empty");
+}
+
+void runtime::add_room(room_data r) {
+    room_ids_[r.name] = room_id(rooms_.size());
+    rooms_.push_back(std::move(r));
+}
+
+room_id runtime::find_room(std::string_view name) const {
+    auto it = room_ids_.find(name);
+    return it == room_ids_.end() ? -1 : it->second;
+}
+
+const room_data* runtime::room_at(room_id id) const {
+    return id >= 0 && std::size_t(id) < rooms_.size() ? &rooms_[std::size_t(id)] : nullptr;
+}
+
+const std::string& runtime::room_name() const {
+    static const std::string none;
+    const room_data* r = room_at(room_);
+    return r ? r->name : none;
+}
+
+void runtime::room_goto(room_id r) {
+    if (!room_at(r)) {
+        logs("room change to an unknown room ", r, " ignored");
+        return;
+    }
+    if (pending_ == pending_kind::restart_game) return;
+    pending_ = pending_kind::go;
+    pending_room_ = r;
+}
+
+void runtime::room_goto_next() {
+    if (room_ + 1 < room_id(rooms_.size())) room_goto(room_ + 1);
+    else logs("no room after ", room_name());
+}
+
+void runtime::room_restart() { room_goto(room_); }
+
+void runtime::game_restart() { pending_ = pending_kind::restart_game; }
+
+void runtime::start(room_id first) {
+    leave_room();
+    if (hooks_.game_start) hooks_.game_start();
+    enter_room(first);
+    do_room_change();
+}
+
+void runtime::leave_room() {
+    in_room_change_ = true;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        instance* in = order_[i];
+        if (in->alive()) in->room_end();
+    }
+    in_room_change_ = false;
+    for (slot& s : slots_) {
+        if (s.p) ++s.gen;
+        s.p = nullptr;
+    }
+    free_slots_.clear();
+    for (std::uint32_t i = std::uint32_t(slots_.size()); i-- > 0;) free_slots_.push_back(i);
+    order_.clear();
+    for (auto& l : by_type_) l.clear();
+    storage_.clear();
+    for (auto& c : grid_) c.clear();
+    has_dead_ = false;
+}
+
+void runtime::enter_room(room_id r) {
+    const room_data* rd = room_at(r);
+    if (!rd) throw std::runtime_error("no room " + std::to_string(r));
+    room_ = r;
+    room_w_ = rd->width, room_h_ = rd->height;
+    views_ = rd->views;
+    layers_ = rd->layers;
+    bg_colour_ = rd->bg_colour;
+    show_colour_ = rd->show_colour;
+    grid_reset(room_w_, room_h_);
+
+    // Every placed instance exists before the first create handler runs.
+    std::vector<instance*> placed;
+    placed.reserve(rd->placed.size());
+    for (const placed_instance& p : rd->placed) {
+        instance* in = spawn(p.obj, p.x, p.y);
+        in->image_xscale = p.xscale;
+        in->image_yscale = p.yscale;
+        in->image_angle = p.angle;
+        in->placed_ = true;
+        touched(in);
+        placed.push_back(in);
+    }
+    std::vector<handle> hs;
+    for (instance* in : placed) hs.push_back(in->self());
+    for (handle h : hs) {
+        instance* in = get(h);
+        if (!in) continue;
+        in->create();
+        after_handler(in);
+    }
+    if (!rd->code.empty()) {
+        auto it = hooks_.room_codes.find(rd->code);
+        if (it != hooks_.room_codes.end()) it->second();
+        else logs("room ", rd->name, ": unknown creation code '", rd->code, "'");
+    }
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        instance* in = order_[i];
+        if (in->active()) {
+            in->room_start();
+            after_handler(in);
+        }
+    }
+}
+
+void runtime::do_room_change() {
+    int guard = 0;
+    while (pending_ != pending_kind::none) {
+        if (++guard > 64) {
+            logs("more than 64 room changes in one frame; stopping at ", room_name());
+            pending_ = pending_kind::none;
+            break;
+        }
+        pending_kind k = pending_;
+        room_id target = pending_room_;
+        pending_ = pending_kind::none;
+        leave_room();
+        if (k == pending_kind::restart_game) {
+            if (hooks_.game_start) hooks_.game_start();
+            target = 0;
+        }
+        enter_room(target);
+    }
+}
+
+// ---- instances ----------------------------------------------------------------------------------
+
+instance* runtime::spawn(object_id obj, double x, double y) {
+    if (obj < 0 || std::size_t(obj) >= reg_.size()) throw std::runtime_error("create: unknown object type");
+    const object_def& d = reg_.at(obj);
+    std::unique_ptr<instance> p = d.make ? d.make() : std::make_unique<instance>();
+    instance* in = p.get();
+    in->type_ = obj;
+    in->serial_ = next_serial_++;
+    in->x = in->xstart = in->xprevious = x;
+    in->y = in->ystart = in->yprevious = y;
+    in->sprite_index = d.sprite;
+    in->mask_index = d.mask;
+    in->depth = d.depth;
+    in->visible = d.visible;
+    std::uint32_t s;
+    if (!free_slots_.empty()) {
+        s = free_slots_.back();
+        free_slots_.pop_back();
+    } else {
+        s = std::uint32_t(slots_.size());
+        slots_.push_back({});
+    }
+    slots_[s].p = in;
+    in->slot_ = s;
+    in->gen_ = slots_[s].gen;
+    storage_.push_back(std::move(p));
+    order_.push_back(in);
+    if (by_type_.size() < reg_.size()) by_type_.resize(reg_.size());
+    by_type_[std::size_t(obj)].push_back(in);
+    return in;
+}
+
+instance* runtime::create(object_id obj, double x, double y) {
+    instance* in = spawn(obj, x, y);
+    touched(in);
+    in->create();
+    after_handler(in);
+    return in;
+}
+
+instance* runtime::get(handle h) const {
+    if (h.slot >= slots_.size()) return nullptr;
+    const slot& s = slots_[h.slot];
+    if (!s.p || s.gen != h.gen || s.p->dead_) return nullptr;
+    return s.p;
+}
+
+void runtime::destroy(instance* i) {
+    if (!i || i->dead_) return;
+    i->dead_ = true;
+    grid_remove(i);
+    has_dead_ = true;
+}
+
+void runtime::free_dead() {
+    if (!has_dead_) return;
+    has_dead_ = false;
+    std::erase_if(order_, [](instance* i) { return i->dead_; });
+    for (auto& l : by_type_) std::erase_if(l, [](instance* i) { return i->dead_; });
+    for (auto& p : storage_) {
+        if (p->dead_) {
+            slot& s = slots_[p->slot_];
+            s.p = nullptr;
+            ++s.gen;
+            free_slots_.push_back(p->slot_);
+        }
+    }
+    std::erase_if(storage_, [](const std::unique_ptr<instance>& p) { return p->dead_; });
+}
+
+std::size_t runtime::live_count() const {
+    std::size_t n = 0;
+    for (instance* i : order_) n += i->alive();
+    return n;
+}
+
+int runtime::count(object_id obj) const {
+    if (obj < 0 || std::size_t(obj) >= reg_.size()) return 0;
+    int n = 0;
+    for (object_id t : reg_.at(obj).family)
+        if (std::size_t(t) < by_type_.size())
+            for (instance* i : by_type_[std::size_t(t)]) n += i->active();
+    return n;
+}
+
+instance* runtime::first(object_id obj) const {
+    if (obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
+    instance* best = nullptr;
+    for (object_id t : reg_.at(obj).family) {
+        if (std::size_t(t) >= by_type_.size()) continue;
+        for (instance* i : by_type_[std::size_t(t)]) {
+            if (!i->active()) continue;
+            if (!best || i->serial_ < best->serial_) best = i;
+            break;
+        }
+    }
+    return best;
+}
+
+instance* runtime::nth(object_id obj, int n) const {
+    std::vector<instance*> v = all(obj);
+    int k = 0;
+    for (instance* i : v)
+        if (i->active() && k++ == n) return i;
+    return nullptr;
+}
+
+std::vector<instance*> runtime::all(object_id obj) const {
+    std::vector<instance*> out;
+    if (obj < 0 || std::size_t(obj) >= reg_.size()) return out;
+    const auto& fam = reg_.at(obj).family;
+    for (object_id t : fam)
+        if (std::size_t(t) < by_type_.size())
+            for (instance* i : by_type_[std::size_t(t)])
+                if (i->active()) out.push_back(i);
+    if (fam.size() > 1)
+        std::sort(out.begin(), out.end(), [](instance* a, instance* b) { return a->serial_ < b->serial_; });
+    return out;
+}
+
+instance* runtime::nearest(double px, double py, object_id obj) const {
+    instance* best = nullptr;
+    double bd = 1e300;
+    for (instance* i : all(obj)) {
+        double d = point_distance(px, py, i->x, i->y);
+        if (d < bd) bd = d, best = i;
+    }
+    return best;
+}
+
+instance* runtime::furthest(double px, double py, object_id obj) const {
+    instance* best = nullptr;
+    double bd = -1;
+    for (instance* i : all(obj)) {
+        double d = point_distance(px, py, i->x, i->y);
+        if (d > bd) bd = d, best = i;
+    }
+    return best;
+}
+
+void runtime::deactivate_all(const instance* except) {
+    for (instance* i : order_)
+        if (i != except && i->alive()) i->active_ = false;
+}
+
+void runtime::activate_all() {
+    for (instance* i : order_)
+        if (i->alive()) i->active_ = true;
+}
+
+void runtime::post_async(async_event e, int delay_frames) {
+    async_.push_back({frames_ + std::uint64_t(std::max(0, delay_frames)), std::move(e)});
+}
+
+// ---- broad phase --------------------------------------------------------------------------------
+
+void runtime::grid_reset(double w, double h) {
+    gx0_ = -512, gy0_ = -512;
+    gw_ = std::max(1, int(std::ceil((w + 1024) / cell_)));
+    gh_ = std::max(1, int(std::ceil((h + 1024) / cell_)));
+    grid_.assign(std::size_t(gw_) * std::size_t(gh_), {});
+}
+
+template <class F>
+void runtime::grid_visit(const rect& r, F&& f) const {
+    int x0 = std::clamp(int(std::floor((r.left - gx0_) / cell_)), 0, gw_ - 1);
+    int x1 = std::clamp(int(std::floor((r.right - gx0_) / cell_)), 0, gw_ - 1);
+    int y0 = std::clamp(int(std::floor((r.top - gy0_) / cell_)), 0, gh_ - 1);
+    int y1 = std::clamp(int(std::floor((r.bottom - gy0_) / cell_)), 0, gh_ - 1);
+    for (int cy = y0; cy <= y1; ++cy)
+        for (int cx = x0; cx <= x1; ++cx)
+            for (instance* i : grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)]) f(i);
+}
+
+void runtime::grid_insert(instance* i) {
+    placed_mask m = i->mask_at(i->x, i->y);
+    if (!m.valid()) {
+        i->cx0_ = 0, i->cx1_ = -1;
+        return;
+    }
+    rect r = m.bbox();
+    if (!std::isfinite(r.left) || !std::isfinite(r.right) || !std::isfinite(r.top) || !std::isfinite(r.bottom)) {
+        i->cx0_ = 0, i->cx1_ = -1;
+        return;
+    }
+    i->box_ = r;
+    i->cx0_ = std::clamp(int(std::floor((r.left - gx0_) / cell_)), 0, gw_ - 1);
+    i->cx1_ = std::clamp(int(std::floor((r.right - gx0_) / cell_)), 0, gw_ - 1);
+    i->cy0_ = std::clamp(int(std::floor((r.top - gy0_) / cell_)), 0, gh_ - 1);
+    i->cy1_ = std::clamp(int(std::floor((r.bottom - gy0_) / cell_)), 0, gh_ - 1);
+    for (int cy = i->cy0_; cy <= i->cy1_; ++cy)
+        for (int cx = i->cx0_; cx <= i->cx1_; ++cx) grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)].push_back(i);
+}
+
+void runtime::grid_remove(instance* i) {
+    for (int cy = i->cy0_; cy <= i->cy1_; ++cy)
+        for (int cx = i->cx0_; cx <= i->cx1_; ++cx) {
+            auto& c = grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)];
+            auto it = std::find(c.begin(), c.end(), i);
+            if (it != c.end()) {
+                *it = c.back();
+                c.pop_back();
+            }
+        }
+    i->cx0_ = 0, i->cx1_ = -1;
+}
+
+void runtime::touched(instance* i) {
+    if (i->dead_) return;
+    placed_mask m = i->mask_at(i->x, i->y);
+    if (m.valid()) {
+        rect r = m.bbox();
+        int x0 = std::clamp(int(std::floor((r.left - gx0_) / cell_)), 0, gw_ - 1);
+        int x1 = std::clamp(int(std::floor((r.right - gx0_) / cell_)), 0, gw_ - 1);
+        int y0 = std::clamp(int(std::floor((r.top - gy0_) / cell_)), 0, gh_ - 1);
+        int y1 = std::clamp(int(std::floor((r.bottom - gy0_) / cell_)), 0, gh_ - 1);
+        if (x0 == i->cx0_ && x1 == i->cx1_ && y0 == i->cy0_ && y1 == i->cy1_) {
+            i->box_ = r;
+            return;
+        }
+    } else if (i->cx1_ < i->cx0_) {
+        return;
+    }
+    grid_remove(i);
+    grid_insert(i);
+}
+
+namespace {
+constexpr int small_family = 12;
+}
+
+instance* runtime::collide(const placed_mask& m, object_id obj, const instance* self) const {
+    if (!m.valid() || obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
+    rect r = m.bbox();
+    instance* best = nullptr;
+    auto test = [&](instance* o) {
+        if (o == self || !o->active() || !reg_.is_a(o->type_, obj)) return;
+        if (best && o->serial_ > best->serial_) return;
+        placed_mask om = o->mask_at(o->x, o->y);
+        if (!om.valid() || !om.bbox().overlaps(r)) return;
+        if (overlap(m, om)) best = o;
+    };
+    // Few candidates: test them directly; many: through the grid.
+    int n = count(obj);
+    if (n == 0) return nullptr;
+    if (n <= small_family) {
+        for (object_id t : reg_.at(obj).family)
+            if (std::size_t(t) < by_type_.size())
+                for (instance* o : by_type_[std::size_t(t)]) test(o);
+    } else {
+        ++stamp_;
+        grid_visit(r, [&](instance* o) {
+            if (o->query_stamp_ == stamp_) return;
+            o->query_stamp_ = stamp_;
+            test(o);
+        });
+    }
+    return best;
+}
+
+void runtime::collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const {
+    out.clear();
+    if (!m.valid() || obj < 0 || std::size_t(obj) >= reg_.size()) return;
+    rect r = m.bbox();
+    ++stamp_;
+    grid_visit(r, [&](instance* o) {
+        if (o->query_stamp_ == stamp_) return;
+        o->query_stamp_ = stamp_;
+        if (o == self || !o->active() || !reg_.is_a(o->type_, obj)) return;
+        if (overlap(m, o->mask_at(o->x, o->y))) out.push_back(o);
+    });
+    std::sort(out.begin(), out.end(), [](instance* a, instance* b) { return a->serial_ < b->serial_; });
+}
+
+instance* runtime::collide_rect(const rect& r, object_id obj, const instance* self) const {
+    if (obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
+    instance* best = nullptr;
+    ++stamp_;
+    grid_visit(r, [&](instance* o) {
+        if (o->query_stamp_ == stamp_) return;
+        o->query_stamp_ = stamp_;
+        if (o == self || !o->active() || !reg_.is_a(o->type_, obj)) return;
+        if (best && o->serial_ > best->serial_) return;
+        if (overlap_rect(o->mask_at(o->x, o->y), r)) best = o;
+    });
+    return best;
+}
+
+instance* runtime::collide_point(double px, double py, object_id obj, const instance* self) const {
+    return collide_rect(rect{px, py, px + 1e-6, py + 1e-6}, obj, self);
+}
+
+// ---- the frame ----------------------------------------------------------------------------------
+
+bool runtime::dispatch_guard() { return pending_ != pending_kind::none; }
+
+void runtime::after_handler(instance* i) {
+    if (i && !i->dead_) touched(i);
+}
+
+int runtime::add_draw_hook(double depth, std::function<void()> f) {
+    draw_hooks_.push_back({depth, std::move(f), next_hook_});
+    return next_hook_++;
+}
+
+void runtime::remove_draw_hook(int id) {
+    std::erase_if(draw_hooks_, [id](const draw_hook& h) { return h.id == id; });
+}
+
+double runtime::display_to_room_x(double dx) const {
+    const view_def& v = views_[0];
+    return v.x + dx * v.w / std::max(1, disp_w_);
+}
+double runtime::display_to_room_y(double dy) const {
+    const view_def& v = views_[0];
+    return v.y + dy * v.h / std::max(1, disp_h_);
+}
+double runtime::mouse_x(int device) const { return display_to_room_x(input_.mouse_x(device)); }
+double runtime::mouse_y(int device) const { return display_to_room_y(input_.mouse_y(device)); }
+
+}  // namespace eng

@@ -1,0 +1,7 @@
+#include "core/game.h"
+
+namespace game {
+
+void register_hangar(eng::registry& r) {}
+
+}  // namespace game
