@@ -1,5 +1,6 @@
 #include "core/game.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/game_state.h"
@@ -24,12 +25,22 @@ void register_objects(eng::registry& r) {
 
 void load_data(eng::runtime& r, const std::string& dir) {
     namespace fs = std::filesystem;
+    // The asset database is the same for every run of a process: load it once.
+    static std::string loaded_from;
+    if (loaded_from != dir) {
+        eng::assets().load(dir);
+        loaded_from = dir;
+    }
     eng::set_data_dir(dir);
-    eng::assets().load(dir);
     eng::settings_clear();
     eng::settings_load(eng::read_data_file((fs::path(dir) / "assets" / "settings.txt").string()));
     if (r.objects().size() == 0) register_objects(r.objects());
-    r.objects().load_object_data(eng::read_data_file((fs::path(dir) / "assets" / "objects.txt").string()));
+    // Object data: every file under assets/objects/, in name order.
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(fs::path(dir) / "assets" / "objects"))
+        if (e.path().extension() == ".txt") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& p : files) r.objects().load_object_data(eng::read_data_file(p.string()));
     r.objects().finish();
     r.load_rooms(dir);
     register_room_codes(r.hooks());

@@ -1,5 +1,6 @@
 #include "engine/assets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -44,10 +45,14 @@ void asset_db::clear() { *this = asset_db{}; }
 void asset_db::load(const std::string& dir) {
     clear();
     namespace fs = std::filesystem;
-    for (const char* name : {"sprites.txt", "backgrounds.txt", "fonts.txt", "sounds.txt"}) {
-        fs::path p = fs::path(dir) / "assets" / name;
-        if (fs::exists(p)) add_manifest(read_data_file(p.string()));
-    }
+    // Every file under assets/manifest/ is a manifest; they load in name order.
+    fs::path mdir = fs::path(dir) / "assets" / "manifest";
+    std::vector<fs::path> files;
+    if (fs::exists(mdir))
+        for (const auto& e : fs::directory_iterator(mdir))
+            if (e.path().extension() == ".txt") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& p : files) add_manifest(read_data_file(p.string()));
     fs::path paths = fs::path(dir) / "rooms" / "paths.txt";
     if (fs::exists(paths)) add_paths(read_data_file(paths.string()));
 }

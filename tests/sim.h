@@ -1,0 +1,54 @@
+// The test fixture: runs the game headless from a room, with a seed and an input script, and
+// reads globals and instances.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/game.h"
+#include "core/game_state.h"
+#include "engine/runtime.h"
+#include "engine/script.h"
+
+struct sim_options {
+    std::string room;  // after the start-up; empty: where the start-up leads
+    std::uint64_t seed = 1;
+    eng::platform platform = eng::platform::windows;
+    int display_w = 960, display_h = 640;
+    std::string save_dir;  // empty: a fresh temporary folder
+    double zdebug = 0;
+    double date = 46000.5;  // a fixed clock
+};
+
+class sim {
+public:
+    explicit sim(sim_options o = {});
+    ~sim();
+    sim(const sim&) = delete;
+    sim& operator=(const sim&) = delete;
+
+    // Script lines, "FRAME EVENT ARGS"; FRAME counts from the start of the run.
+    void script(std::string_view lines);
+    // Runs n more frames.
+    void run(int n);
+
+    game::game_state& g() { return game::g; }
+    eng::runtime& rt() { return *rt_; }
+    std::uint64_t frame() const { return rt_->frame_count(); }
+    const std::string& save_dir() const { return save_dir_; }
+
+    int count(std::string_view object) const;
+    eng::instance* first(std::string_view object) const;
+    template <class T>
+    T* first() const { return eng::instance_first<T>(); }
+    eng::instance* create(std::string_view object, double x, double y);
+
+private:
+    std::unique_ptr<eng::runtime> rt_;
+    eng::script_player script_;
+    std::string save_dir_;
+    bool own_dir_ = false;
+};
+
+// A fresh temporary folder, removed by the caller.
+std::string temp_dir();
