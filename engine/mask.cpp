@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/raster.h"
 #include "engine/math.h"
 
 namespace eng {
@@ -49,7 +50,9 @@ bool local_hit(const placed_mask& m, double lx, double ly) {
             return nx * nx + ny * ny <= 1.0;
         }
         case mask_kind::precise: {
-            if (s.precise.empty()) return true;  // pictures not rendered yet: the box stands in
+            // The bits are drawn from the sprite's pictures on first use.
+            if (s.precise.empty()) gfx::build_precise_mask(const_cast<sprite_info&>(s));
+            if (s.precise.empty()) return true;
             const frame_bits& fb = s.precise[std::size_t(m.frame) % s.precise.size()];
             return fb.at(int(std::floor(lx)), int(std::floor(ly)));
         }
