@@ -1,0 +1,288 @@
+// The runtime apart from the game: the frame's order, creation and removal, rooms, timers,
+// motion, paths, queries and deactivation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/data.h"
+#include "engine/math.h"
+#include "engine/random.h"
+#include "engine_fixture.h"
+
+namespace {
+
+std::vector<std::string> events;
+
+struct t_logger : eng::instance {
+    std::string tag;
+    void create() override { events.push_back(tag + ":create"); }
+    void step() override { events.push_back(tag + ":step"); }
+    void alarm(int n) override { events.push_back(tag + ":alarm" + std::to_string(n)); }
+    void key_press(int k) override { events.push_back(tag + ":key"); }
+    void global_pressed() override { events.push_back(tag + ":press"); }
+    void draw() override { events.push_back(tag + ":draw"); }
+    void draw_gui() override { events.push_back(tag + ":gui"); }
+};
+
+struct t_spawner : eng::instance {
+    int made = 0;
+    void step() override {
+        if (made++ == 0) eng::instance_create<t_logger>(0, 0)->tag = "child";
+        events.push_back("spawner:step");
+    }
+};
+
+// Counts the instances that exist when its create handler runs.
+struct t_counter : eng::instance {
+    int seen = 0;
+    void create() override { seen = int(eng::rt().live_count()); }
+};
+
+struct t_mover : eng::instance {};
+struct t_group : eng::instance {};
+struct t_member : eng::instance {};
+
+struct t_goer : eng::instance {
+    bool after = false;
+    void step() override {
+        eng::room_goto("second");
+        after = true;  // the rest of the handler still runs
+        events.push_back("goer:step");
+    }
+};
+
+}  // namespace
+
+TEST(frame, handlers_run_in_the_frame_order) {
+    bare b;
+    b.rt->objects().add<t_logger>("t_logger");
+    b.finish();
+    b.room("one");
+    b.rt->start(0);
+    auto* a = eng::instance_create<t_logger>(0, 0);
+    a->tag = "a";
+    a->set_alarm(0, 1);
+    events.clear();
+    b.rt->input().queue({eng::input_event::key_tap, 0, 0, 0, eng::vk_escape});
+    b.rt->input().queue({eng::input_event::down, 0, 10, 10});
+    b.run(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"a:alarm0", "a:key", "a:press", "a:step", "a:draw", "a:gui"}));
+}
+
+TEST(frame, an_instance_made_in_a_step_first_steps_next_frame) {
+    bare b;
+    b.rt->objects().add<t_logger>("t_logger");
+    b.rt->objects().add<t_spawner>("t_spawner");
+    b.finish();
+    b.room("one");
+    b.rt->start(0);
+    eng::instance_create<t_spawner>(0, 0);
+    events.clear();
+    b.run(1);
+    EXPECT_EQ(events, (std::vector<std::string>{":create", "spawner:step", "child:draw", "child:gui"}));  // tagged after its create
+    events.clear();
+    b.run(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"spawner:step", "child:step", "child:draw", "child:gui"}));
+}
+
+TEST(frame, a_removed_instance_is_gone_from_queries_at_once_and_freed_at_frame_end) {
+    bare b;
+    b.rt->objects().add<t_mover>("t_mover");
+    b.finish();
+    b.room("one");
+    b.rt->start(0);
+    auto* m = eng::instance_create<t_mover>(5, 5);
+    eng::handle h = m->self();
+    m->destroy();
+    EXPECT_FALSE(eng::instance_exists<t_mover>());
+    EXPECT_EQ(b.rt->get(h), nullptr);
+    b.run(1);
+    EXPECT_EQ(b.rt->instances().size(), 0u);
+    // A new instance may reuse the slot; the old handle still reads as gone.
+    auto* n = eng::instance_create<t_mover>(1, 1);
+    EXPECT_EQ(b.rt->get(h), nullptr);
+    EXPECT_EQ(b.rt->get(n->self()), n);
+}
+
+TEST(rooms, placed_instances_all_exist_before_the_first_create_handler) {
+    bare b;
+    b.rt->objects().add<t_counter>("t_counter");
+    b.finish();
+    eng::object_id c = eng::oid<t_counter>();
+    b.room("one", {{c, 1, 1}, {c, 2, 2}, {c, 3, 3}});
+    b.rt->start(0);
+    auto all = b.rt->all(c);
+    ASSERT_EQ(all.size(), 3u);
+    for (auto* i : all) EXPECT_EQ(static_cast<t_counter*>(i)->seen, 3);
+    EXPECT_EQ(all[0]->x, 1);  // placement order is creation order
+}
+
+TEST(rooms, a_room_change_ends_the_handler_then_the_new_room_begins) {
+    bare b;
+    b.rt->objects().add<t_goer>("t_goer");
+    b.rt->objects().add<t_logger>("t_logger");
+    b.finish();
+    b.room("first", {{eng::oid<t_goer>(), 0, 0}, {eng::oid<t_logger>(), 0, 0}});
+    b.room("second");
+    b.rt->start(0);
+    static_cast<t_logger*>(b.rt->first(eng::oid<t_logger>()))->tag = "later";
+    events.clear();
+    b.run(1);
+    // The logger placed after the goer does not step in the frame of the change.
+    EXPECT_EQ(events, (std::vector<std::string>{"goer:step"}));
+    EXPECT_EQ(b.rt->room_name(), "second");
+    EXPECT_EQ(b.rt->live_count(), 0u);
+}
+
+TEST(rooms, restart_recreates_the_room_and_game_restart_runs_start_up_again) {
+    bare b;
+    b.rt->objects().add<t_mover>("t_mover");
+    b.finish();
+    b.room("first", {{eng::oid<t_mover>(), 7, 8}});
+    b.room("second");
+    int starts = 0;
+    b.rt->hooks().game_start = [&] { ++starts; };
+    b.rt->start(0);
+    EXPECT_EQ(starts, 1);
+    b.rt->first(eng::oid<t_mover>())->x = 100;
+    eng::room_restart();
+    b.run(1);
+    EXPECT_EQ(b.rt->first(eng::oid<t_mover>())->x, 7);
+    b.rt->room_goto(1);
+    b.run(1);
+    EXPECT_EQ(b.rt->room_name(), "second");
+    eng::game_restart();
+    b.run(1);
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(b.rt->room_name(), "first");
+}
+
+TEST(timers, a_real_counts_whole_frames_and_zero_disarms) {
+    bare b;
+    b.rt->objects().add<t_logger>("t_logger");
+    b.finish();
+    b.room("one");
+    b.rt->start(0);
+    auto* a = eng::instance_create<t_logger>(0, 0);
+    a->tag = "a";
+    for (auto [frames, fires_after] : std::vector<std::pair<double, int>>{{2.7, 2}, {1, 1}, {0.9, -1}, {0, -1}, {-3, -1}}) {
+        a->set_alarm(3, frames);
+        int fired = -1;
+        for (int f = 1; f <= 4; ++f) {
+            events.clear();
+            b.run(1);
+            if (fired < 0 && !events.empty() && events[0] == "a:alarm3") fired = f;
+        }
+        EXPECT_EQ(fired, fires_after) << "armed with " << frames;
+    }
+}
+
+TEST(motion, speed_and_direction_stay_in_step) {
+    bare b;
+    b.rt->objects().add<t_mover>("t_mover");
+    b.finish();
+    b.room("one");
+    b.rt->start(0);
+    auto* m = eng::instance_create<t_mover>(100, 100);
+    m->motion_set(90, 4);  // up
+    EXPECT_NEAR(m->vspeed, -4, 1e-9);
+    EXPECT_NEAR(m->hspeed, 0, 1e-9);
+    m->set_speed(0);
+    EXPECT_NEAR(m->direction(), 90, 1e-9);  // kept at speed 0
+    m->set_speed(2);
+    EXPECT_NEAR(m->vspeed, -2, 1e-9);
+    m->hspeed = 3, m->vspeed = 0;
+    EXPECT_NEAR(m->direction(), 0, 1e-9);
+    EXPECT_NEAR(m->speed(), 3, 1e-9);
+    b.run(1);
+    EXPECT_NEAR(m->x, 103, 1e-9);
+
+    // Gravity adds to the vertical speed before the move; friction slows.
+    auto* f = eng::instance_create<t_mover>(0, 0);
+    f->gravity = 1;
+    b.run(2);
+    EXPECT_NEAR(f->vspeed, 2, 1e-9);
+    EXPECT_NEAR(f->y, 3, 1e-9);
+    auto* s = eng::instance_create<t_mover>(0, 0);
+    s->hspeed = 5;
+    s->friction = 2;
+    b.run(3);
+    EXPECT_NEAR(s->hspeed, 0, 1e-9);
+    EXPECT_NEAR(s->x, 3 + 1, 1e-9);
+}
+
+TEST(paths, followed_relative_to_the_start_both_ways_and_continued) {
+    bare b;
+    b.rt->objects().add<t_mover>("t_mover");
+    b.finish();
+    b.room("one");
+    if (eng::assets().path("test_line") == eng::no_resource)
+        eng::assets().add_paths(eng::parse_data("path test_line\n  point 0 0\n  point 100 0\n", "test_paths"));
+    eng::path_id p = eng::assets().path("test_line");
+    b.rt->start(0);
+    auto* m = eng::instance_create<t_mover>(500, 300);
+    m->path_start(p, 10, eng::path_action::cont);
+    b.run(5);
+    EXPECT_NEAR(m->x, 550, 1e-6);
+    EXPECT_NEAR(m->y, 300, 1e-6);
+    b.run(10);  // past the end: it carries on from where the path ended
+    EXPECT_NEAR(m->x, 650, 1e-6);
+    EXPECT_EQ(m->path_index, p);
+
+    auto* back = eng::instance_create<t_mover>(500, 300);
+    back->path_start(p, -10, eng::path_action::stop);
+    b.run(3);
+    // Negative speed starts at the path's end, so the start point is that end.
+    EXPECT_NEAR(back->x, 470, 1e-6);
+    b.run(20);
+    EXPECT_NEAR(back->x, 400, 1e-6);
+    EXPECT_EQ(back->path_index, eng::no_resource);
+}
+
+TEST(queries, groups_creation_order_nearest_and_freeze) {
+    bare b;
+    b.rt->objects().add<t_group>("t_group");
+    b.rt->objects().add<t_member>("t_member").parent = eng::oid<t_group>();
+    b.rt->objects().add<t_mover>("t_mover").parent = eng::oid<t_group>();
+    b.finish();
+    b.room("one");
+    b.rt->start(0);
+    auto* m1 = eng::instance_create<t_member>(100, 0);
+    auto* v = eng::instance_create<t_mover>(10, 0);
+    auto* m2 = eng::instance_create<t_member>(50, 0);
+    EXPECT_EQ(eng::instance_number<t_group>(), 3);
+    EXPECT_EQ(b.rt->first(eng::oid<t_group>()), m1);
+    EXPECT_EQ(b.rt->nearest(0, 0, eng::oid<t_group>()), v);
+    EXPECT_EQ(b.rt->nearest(0, 0, eng::oid<t_member>()), m2);
+    eng::instance_deactivate_all(m2);
+    EXPECT_EQ(eng::instance_number<t_group>(), 1);
+    EXPECT_EQ(b.rt->first(eng::oid<t_group>()), m2);
+    eng::instance_activate_all();
+    EXPECT_EQ(eng::instance_number<t_group>(), 3);
+}
+
+TEST(random, whole_numbers_make_the_ends_half_as_likely) {
+    eng::rng r{7};
+    int hist[4] = {0, 0, 0, 0};
+    const int n = 200000;
+    for (int i = 0; i < n; ++i) hist[int(r.whole(0, 3))]++;
+    EXPECT_NEAR(hist[0] / double(n), 1.0 / 6, 0.01);
+    EXPECT_NEAR(hist[1] / double(n), 2.0 / 6, 0.01);
+    EXPECT_NEAR(hist[2] / double(n), 2.0 / 6, 0.01);
+    EXPECT_NEAR(hist[3] / double(n), 1.0 / 6, 0.01);
+    eng::rng a{3}, c{3};
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.range(-5, 5), c.range(-5, 5));
+}
+
+TEST(math, directions_are_counter_clockwise_with_y_down) {
+    EXPECT_NEAR(eng::point_direction(0, 0, 0, -10), 90, 1e-9);
+    EXPECT_NEAR(eng::point_direction(0, 0, -10, 0), 180, 1e-9);
+    EXPECT_NEAR(eng::lengthdir_y(10, 90), -10, 1e-9);
+    EXPECT_NEAR(eng::angle_difference(10, 350), 20, 1e-9);
+    // Ten steps of 0.1 reach 1 under the runtime's tolerance.
+    double a = 0;
+    for (int i = 0; i < 10; ++i) a += 0.1;
+    EXPECT_TRUE(eng::approx_ge(a, 1));
+}
