@@ -1,6 +1,7 @@
 #include "engine_fixture.h"
 
 #include "engine/data.h"
+#include "engine/log.h"
 
 void ensure_test_sprites() {
     if (eng::assets().sprite("test_box") != eng::no_resource) return;
@@ -11,3 +12,11 @@ void ensure_test_sprites() {
         "sprite test_anim 8 8 4 4 frames 4 mask box\n",
         "test_sprites"));
 }
+
+namespace {
+// Tests keep the log off standard error.
+const bool quiet_log = [] {
+    eng::log_quiet(true);
+    return true;
+}();
+}  // namespace
