@@ -34,7 +34,12 @@ public:
     cell& operator=(const char* s) { return *this = std::string(s); }
     cell& operator+=(double d) { return *this = num() + d; }
     cell& operator-=(double d) { return *this = num() - d; }
-    bool operator==(const cell& o) const = default;
+    // A cell equals a number only while it holds a number, and a text only while it holds text.
+    bool operator==(double d) const { return !is_text() && num() == d; }
+    bool operator==(int d) const { return *this == double(d); }
+    bool operator==(const std::string& s) const { return is_text() && text() == s; }
+    bool operator==(const char* s) const { return is_text() && text() == s; }
+    bool same(const cell& o) const { return v_ == o.v_; }
 
 private:
     std::variant<double, std::string> v_{0.0};
