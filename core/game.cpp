@@ -26,11 +26,7 @@ void register_objects(eng::registry& r) {
 void load_data(eng::runtime& r, const std::string& dir) {
     namespace fs = std::filesystem;
     // The asset database is the same for every run of a process: load it once.
-    static std::string loaded_from;
-    if (loaded_from != dir) {
-        eng::assets().load(dir);
-        loaded_from = dir;
-    }
+    if (eng::assets().source() != dir) eng::assets().load(dir);
     eng::set_data_dir(dir);
     eng::settings_clear();
     eng::settings_load(eng::read_data_file((fs::path(dir) / "assets" / "settings.txt").string()));

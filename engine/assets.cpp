@@ -55,6 +55,7 @@ void asset_db::load(const std::string& dir) {
     for (const fs::path& p : files) add_manifest(read_data_file(p.string()));
     fs::path paths = fs::path(dir) / "rooms" / "paths.txt";
     if (fs::exists(paths)) add_paths(read_data_file(paths.string()));
+    source_ = dir;
 }
 
 void asset_db::add_manifest(const std::vector<data_line>& lines) {

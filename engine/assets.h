@@ -83,6 +83,8 @@ public:
     // Loads every manifest below the data directory. Throws data_error on the first fault.
     void load(const std::string& data_dir);
     void clear();
+    // The data directory the database was loaded from ("" until loaded, or after clear()).
+    const std::string& source() const { return source_; }
 
     sprite_id sprite(std::string_view name) const { return find(sprite_ids_, name); }
     background_id background(std::string_view name) const { return find(background_ids_, name); }
@@ -123,6 +125,7 @@ private:
     std::vector<sound_info> sounds_;
     std::vector<path_info> paths_;
     name_map sprite_ids_, background_ids_, font_ids_, sound_ids_, path_ids_;
+    std::string source_;
 };
 
 asset_db& assets();

@@ -444,7 +444,9 @@ instance* runtime::collide(const placed_mask& m, object_id obj, const instance* 
         if (overlap(m, om)) best = o;
     };
     // Few candidates: test them directly; many: through the grid.
-    int n = count(obj);
+    std::size_t n = 0;
+    for (object_id t : reg_.at(obj).family)
+        if (std::size_t(t) < by_type_.size()) n += by_type_[std::size_t(t)].size();
     if (n == 0) return nullptr;
     if (n <= small_family) {
         for (object_id t : reg_.at(obj).family)
