@@ -436,12 +436,12 @@ instance* runtime::collide(const placed_mask& m, object_id obj, const instance* 
     if (!m.valid() || obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
     rect r = m.bbox();
     instance* best = nullptr;
+    // Each candidate's box is kept current by touched() after every handler and the motion.
     auto test = [&](instance* o) {
         if (o == self || !o->active() || !reg_.is_a(o->type_, obj)) return;
         if (best && o->serial_ > best->serial_) return;
-        placed_mask om = o->mask_at(o->x, o->y);
-        if (!om.valid() || !om.bbox().overlaps(r)) return;
-        if (overlap(m, om)) best = o;
+        if (o->cx1_ < o->cx0_ || !o->box_.overlaps(r)) return;
+        if (overlap(m, o->mask_at(o->x, o->y))) best = o;
     };
     // Few candidates: test them directly; many: through the grid.
     std::size_t n = 0;

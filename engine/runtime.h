@@ -197,7 +197,7 @@ private:
     bool has_dead_ = false;
 
     // Broad phase: a uniform grid over the room; outside points clamp to the border cells.
-    static constexpr double cell_ = 128;
+    static constexpr double cell_ = 64;
     int gw_ = 1, gh_ = 1;
     double gx0_ = 0, gy0_ = 0;
     std::vector<std::vector<instance*>> grid_;
