@@ -143,8 +143,10 @@ struct o_fx_exptru : eng::instance {
 // Debris: a piece flung in a random direction, growing slowly, removed by its timer, at size 2
 // or 20 px outside the view. Most tumble, are swept left and fall; the fragment flies straight.
 struct debris : eng::instance {
+    bool stepped = false;  // a piece that dies at its first step is never seen
     void create() override;
     void step() override;
+    void draw() override;
     void alarm(int n) override;
 
 protected:

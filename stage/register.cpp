@@ -1,7 +1,10 @@
 #include "core/game.h"
+#include "stage/effects.h"
 
 namespace game {
 
-void register_stage(eng::registry& r) {}
+void register_stage(eng::registry& r) {
+    register_effects(r);
+}
 
 }  // namespace game
