@@ -9,6 +9,7 @@
 #include "engine/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/log.h"
+#include "engine/particles/particles.h"
 #include "engine/random.h"
 #include "engine/services.h"
 #include "engine/settings.h"
@@ -65,9 +66,15 @@ void install(eng::runtime& r, const launch_options& o) {
     r.hooks().game_start = [] {
         // A game restart discards everything: sounds stop, every global starts afresh.
         audio::stop_all();
+        // The start-up makes the particle system anew: release the earlier run's.
+        particles::reset();
         g = game_state{};
     };
-    r.hooks().systems_update = [] { audio::frame_tick(); };
+    particles::bind(r);
+    r.hooks().systems_update = [] {
+        audio::frame_tick();
+        particles::update_all();
+    };
 }
 
 }  // namespace game

@@ -1,0 +1,637 @@
+#include "engine/particles/particles.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/gfx/draw.h"
+#include "engine/random.h"
+#include "engine/runtime.h"
+
+namespace particles {
+
+namespace {
+
+constexpr double deg = 3.14159265358979323846 / 180.0;
+
+struct ptype {
+    bool alive = false;
+    type_info v;
+    double gx = 0, gy = 0;  // gravity as a per-frame velocity change, y down
+    bool wiggles = false;
+};
+
+struct particle {
+    double x, y;
+    double speed, dir, size, ang;
+    int age, life;
+    int type;
+    std::uint32_t wobble;  // seeds this particle's wiggles
+    colour tint;
+    bool fresh;  // born since the last update: drawn once at its birth values first
+};
+
+struct emitter {
+    bool alive = false;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    region shp = region::rectangle;
+    distribution dist = distribution::linear;
+    int stream_type = -1;
+    double stream_n = 0;
+};
+
+struct psystem {
+    bool alive = false;
+    std::uint64_t serial = 0;
+    double depth = 0;
+    int hook = 0;
+    std::vector<particle> parts;
+    std::vector<emitter> emitters;
+};
+
+struct world {
+    eng::runtime* bound = nullptr;
+    std::vector<psystem> systems;
+    std::vector<ptype> types;
+    std::uint64_t next_serial = 1;
+    std::array<eng::sprite_id, 6> shape_sprite{};
+    bool shapes_resolved = false;
+    // The ready-made explosion's system and types, made on first use.
+    int fx_system = -1, fx_flash = -1, fx_smoke = -1, fx_spark = -1;
+};
+
+world& w() {
+    static world s;
+    return s;
+}
+
+const char* const shape_names[6] = {"pt_flare", "pt_line", "pt_circle", "pt_ring", "pt_sphere", "pt_smoke"};
+
+void resolve_shapes() {
+    world& s = w();
+    for (int i = 0; i < 6; ++i) s.shape_sprite[std::size_t(i)] = eng::assets().sprite(shape_names[i]);
+    s.shapes_resolved = true;
+}
+
+psystem* sys(int ps) {
+    world& s = w();
+    if (ps < 0 || std::size_t(ps) >= s.systems.size() || !s.systems[std::size_t(ps)].alive) return nullptr;
+    return &s.systems[std::size_t(ps)];
+}
+
+ptype* typ(int pt) {
+    world& s = w();
+    if (pt < 0 || std::size_t(pt) >= s.types.size() || !s.types[std::size_t(pt)].alive) return nullptr;
+    return &s.types[std::size_t(pt)];
+}
+
+emitter* emi(psystem* p, int em) {
+    if (!p || em < 0 || std::size_t(em) >= p->emitters.size() || !p->emitters[std::size_t(em)].alive) return nullptr;
+    return &p->emitters[std::size_t(em)];
+}
+
+eng::runtime* current_runtime() {
+    try {
+        return &eng::rt();
+    } catch (const std::logic_error&) {
+        return nullptr;  // between runs (tests): no runtime to draw through
+    }
+}
+
+// Draw hooks belong to the runtime the systems were made for; touch them only through it.
+bool bound_is_current() {
+    world& s = w();
+    return s.bound && s.bound == current_runtime();
+}
+
+void add_hook(int ps) {
+    world& s = w();
+    if (!s.bound) s.bound = current_runtime();
+    if (!bound_is_current()) return;
+    psystem& p = s.systems[std::size_t(ps)];
+    std::uint64_t serial = p.serial;
+    p.hook = s.bound->add_draw_hook(p.depth, [ps, serial] {
+        psystem* q = sys(ps);
+        if (q && q->serial == serial) system_draw(ps);
+    });
+}
+
+void remove_hook(psystem& p) {
+    if (p.hook && bound_is_current()) w().bound->remove_draw_hook(p.hook);
+    p.hook = 0;
+}
+
+void refresh(ptype& t) {
+    t.gx = t.v.gravity * std::cos(t.v.gravity_dir * deg);
+    t.gy = -t.v.gravity * std::sin(t.v.gravity_dir * deg);
+    t.wiggles = t.v.size_wiggle != 0 || t.v.speed_wiggle != 0 || t.v.dir_wiggle != 0 || t.v.ang_wiggle != 0;
+}
+
+// A particle's wobble for one quantity at one age: a value in [-1, 1] that changes every frame,
+// hashed from the seed it drew at birth so that drawing it twice (two views) agrees.
+double wob(const particle& p, std::uint32_t channel) {
+    std::uint32_t h = p.wobble ^ (std::uint32_t(p.age) * 0x9e3779b1u) ^ (channel * 0x85ebca77u);
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    h *= 0x846ca68bu;
+    h ^= h >> 16;
+    return double(h) * (2.0 / 4294967295.0) - 1.0;
+}
+
+enum : std::uint32_t { w_size = 1, w_speed = 2, w_dir = 3, w_ang = 4 };
+
+double pick(double a, double b) { return a == b ? a : eng::fx_rng().range(a, b); }
+
+// A value in [-1, 1] spread as asked.
+double spread(distribution d) {
+    eng::rng& r = eng::fx_rng();
+    if (d == distribution::linear) return r.range(-1, 1);
+    // The mean of three even draws: a bell that stays inside the bounds.
+    double g = (r.range(-1, 1) + r.range(-1, 1) + r.range(-1, 1)) / 3;
+    if (d == distribution::gaussian) return g;
+    return g >= 0 ? 1 - g : -1 - g;
+}
+
+void region_point(const emitter& e, double& x, double& y) {
+    double cx = (e.x1 + e.x2) / 2, cy = (e.y1 + e.y2) / 2;
+    double hw = (e.x2 - e.x1) / 2, hh = (e.y2 - e.y1) / 2;
+    x = cx, y = cy;
+    if (hw == 0 && hh == 0) return;
+    switch (e.shp) {
+        case region::rectangle:
+            x += spread(e.dist) * hw;
+            y += spread(e.dist) * hh;
+            break;
+        case region::ellipse: {
+            double a = eng::fx_rng().range(0, 360) * deg;
+            double r;
+            if (e.dist == distribution::linear) r = std::sqrt(eng::fx_rng().unit());  // even over the area
+            else r = std::abs(spread(e.dist));
+            x += std::cos(a) * r * hw;
+            y += std::sin(a) * r * hh;
+            break;
+        }
+        case region::diamond: {
+            double u = spread(e.dist), v = spread(e.dist);
+            x += (u + v) / 2 * hw;
+            y += (u - v) / 2 * hh;
+            break;
+        }
+        case region::line: {
+            double t = (spread(e.dist) + 1) / 2;
+            x = e.x1 + t * (e.x2 - e.x1);
+            y = e.y1 + t * (e.y2 - e.y1);
+            break;
+        }
+    }
+}
+
+void spawn(psystem& p, int pt, double x, double y, colour tint) {
+    if (p.parts.size() >= max_particles) return;
+    const ptype& t = w().types[std::size_t(pt)];
+    const type_info& v = t.v;
+    eng::rng& r = eng::fx_rng();
+    particle q;
+    q.x = x, q.y = y;
+    q.life = v.life_min >= v.life_max ? v.life_min : v.life_min + r.below(v.life_max - v.life_min + 1);
+    q.size = pick(v.size_min, v.size_max);
+    q.speed = pick(v.speed_min, v.speed_max);
+    q.dir = pick(v.dir_min, v.dir_max);
+    q.ang = pick(v.ang_min, v.ang_max);
+    q.wobble = t.wiggles ? std::uint32_t(r.unit() * 4294967296.0) : 0;
+    q.age = 0;
+    q.type = pt;
+    q.tint = tint;
+    q.fresh = true;
+    p.parts.push_back(q);
+}
+
+// A burst's count: the whole part; below 0, one particle with a chance of 1 in -n.
+int burst_count(double n) {
+    if (n < 0) return eng::fx_rng().unit() * -n < 1 ? 1 : 0;
+    return int(std::min(n, double(max_particles)));
+}
+
+void emit(psystem& p, const emitter& e, int pt, double n) {
+    if (!typ(pt)) return;
+    for (int k = burst_count(n); k > 0; --k) {
+        double x, y;
+        region_point(e, x, y);
+        spawn(p, pt, x, y, eng::c_white);
+    }
+}
+
+void advance(particle& q, const ptype& t) {
+    const type_info& v = t.v;
+    double s = q.speed, d = q.dir;
+    if (t.wiggles) {
+        s += v.speed_wiggle * wob(q, w_speed);
+        d += v.dir_wiggle * wob(q, w_dir);
+    }
+    if (s != 0) {
+        q.x += s * std::cos(d * deg);
+        q.y -= s * std::sin(d * deg);
+    }
+    q.speed = std::max(0.0, q.speed + v.speed_change);
+    q.dir += v.dir_change;
+    if (v.gravity != 0) {
+        double vx = q.speed * std::cos(q.dir * deg) + t.gx;
+        double vy = -q.speed * std::sin(q.dir * deg) + t.gy;
+        q.speed = std::hypot(vx, vy);
+        if (q.speed > 0) q.dir = std::atan2(-vy, vx) / deg;
+    }
+    q.size = std::max(0.0, q.size + v.size_change);
+    q.ang += v.ang_change;
+}
+
+colour lerp_colour(colour a, colour b, double f) {
+    auto ch = [f](int x, int y) { return int(std::lround(x + (y - x) * f)); };
+    return eng::rgb(ch(eng::colour_r(a), eng::colour_r(b)), ch(eng::colour_g(a), eng::colour_g(b)),
+                    ch(eng::colour_b(a), eng::colour_b(b)));
+}
+
+colour multiply(colour a, colour b) {
+    if (b == eng::c_white) return a;
+    auto ch = [](int x, int y) { return (x * y + 127) / 255; };
+    return eng::rgb(ch(eng::colour_r(a), eng::colour_r(b)), ch(eng::colour_g(a), eng::colour_g(b)),
+                    ch(eng::colour_b(a), eng::colour_b(b)));
+}
+
+// The particle as drawn now: wiggles applied, colour and alpha at its point of life.
+particle_view look(const particle& q, const ptype& t) {
+    const type_info& v = t.v;
+    particle_view o;
+    double f = q.life > 1 ? double(q.age) / double(q.life - 1) : 0;
+    if (f <= 0.5) {
+        o.col = lerp_colour(v.col[0], v.col[1], f * 2);
+        o.alpha = v.alpha[0] + (v.alpha[1] - v.alpha[0]) * f * 2;
+    } else {
+        o.col = lerp_colour(v.col[1], v.col[2], f * 2 - 1);
+        o.alpha = v.alpha[1] + (v.alpha[2] - v.alpha[1]) * (f * 2 - 1);
+    }
+    o.col = multiply(o.col, q.tint);
+    o.size = q.size, o.speed = q.speed, o.direction = q.dir, o.angle = q.ang;
+    if (t.wiggles) {
+        o.size += v.size_wiggle * wob(q, w_size);
+        o.speed += v.speed_wiggle * wob(q, w_speed);
+        o.direction += v.dir_wiggle * wob(q, w_dir);
+        o.angle += v.ang_wiggle * wob(q, w_ang);
+    }
+    if (o.size < 0) o.size = 0;
+    if (v.ang_relative) o.angle += o.direction;
+    o.xscale = o.size * v.xscale, o.yscale = o.size * v.yscale;
+    o.x = q.x, o.y = q.y;
+    o.age = q.age, o.life = q.life, o.type = q.type;
+    return o;
+}
+
+void remove_type_particles(int pt) {
+    for (psystem& p : w().systems)
+        std::erase_if(p.parts, [pt](const particle& q) { return q.type == pt; });
+}
+
+void forget_all() {
+    world& s = w();
+    s.systems.clear();
+    s.types.clear();
+    s.fx_system = s.fx_flash = s.fx_smoke = s.fx_spark = -1;
+    s.shapes_resolved = false;
+}
+
+}  // namespace
+
+// ---- binding -------------------------------------------------------------------------------
+
+void bind(eng::runtime& r) {
+    forget_all();
+    w().bound = &r;
+    resolve_shapes();
+}
+
+void reset() {
+    for (psystem& p : w().systems)
+        if (p.alive) remove_hook(p);
+    eng::runtime* r = w().bound;
+    forget_all();
+    w().bound = r;
+    resolve_shapes();
+}
+
+void update_all() {
+    world& s = w();
+    for (std::size_t i = 0; i < s.systems.size(); ++i)
+        if (s.systems[i].alive) system_update(int(i));
+}
+
+// ---- systems -------------------------------------------------------------------------------
+
+int system_create() {
+    world& s = w();
+    std::size_t i = 0;
+    while (i < s.systems.size() && s.systems[i].alive) ++i;
+    if (i == s.systems.size()) s.systems.emplace_back();
+    psystem& p = s.systems[i];
+    p.alive = true;
+    p.serial = s.next_serial++;
+    p.depth = 0;
+    p.parts.clear();
+    p.emitters.clear();
+    add_hook(int(i));
+    return int(i);
+}
+
+void system_destroy(int ps) {
+    psystem* p = sys(ps);
+    if (!p) return;
+    remove_hook(*p);
+    p->alive = false;
+    p->parts.clear();
+    p->emitters.clear();
+    if (ps == w().fx_system) w().fx_system = -1;
+}
+
+bool system_exists(int ps) { return sys(ps) != nullptr; }
+
+void system_clear(int ps) {
+    psystem* p = sys(ps);
+    if (!p) return;
+    p->parts.clear();
+    for (emitter& e : p->emitters) e.stream_type = -1;
+}
+
+void system_depth(int ps, double depth) {
+    psystem* p = sys(ps);
+    if (!p || p->depth == depth) return;
+    remove_hook(*p);
+    p->depth = depth;
+    add_hook(ps);
+}
+
+double system_get_depth(int ps) {
+    psystem* p = sys(ps);
+    return p ? p->depth : 0;
+}
+
+int system_count() {
+    int n = 0;
+    for (const psystem& p : w().systems) n += p.alive;
+    return n;
+}
+
+int particle_count(int ps) {
+    psystem* p = sys(ps);
+    return p ? int(p->parts.size()) : 0;
+}
+
+int particle_count(int ps, int pt) {
+    psystem* p = sys(ps);
+    if (!p) return 0;
+    return int(std::count_if(p->parts.begin(), p->parts.end(), [pt](const particle& q) { return q.type == pt; }));
+}
+
+void system_update(int ps) {
+    psystem* p = sys(ps);
+    if (!p) return;
+    std::vector<particle>& v = p->parts;
+    const std::vector<ptype>& types = w().types;
+    std::size_t i = 0;
+    while (i < v.size()) {
+        particle& q = v[i];
+        if (q.fresh) {
+            q.fresh = false;
+            ++i;
+            continue;
+        }
+        if (++q.age >= q.life) {
+            q = v.back();  // the last one has not been updated yet: look at this slot again
+            v.pop_back();
+            continue;
+        }
+        advance(q, types[std::size_t(q.type)]);
+        ++i;
+    }
+    for (const emitter& e : p->emitters) {
+        if (!e.alive || e.stream_type < 0) continue;
+        std::size_t from = v.size();
+        emit(*p, e, e.stream_type, e.stream_n);
+        for (std::size_t k = from; k < v.size(); ++k) v[k].fresh = false;
+    }
+}
+
+void system_draw(int ps) {
+    psystem* p = sys(ps);
+    if (!p || p->parts.empty()) return;
+    world& s = w();
+    if (!s.shapes_resolved) resolve_shapes();
+    gfx::blend before = gfx::get_blend(), now = before;
+    for (const particle& q : p->parts) {
+        const ptype& t = s.types[std::size_t(q.type)];
+        eng::sprite_id spr = s.shape_sprite[std::size_t(t.v.shp)];
+        if (spr < 0) continue;
+        particle_view o = look(q, t);
+        if (o.alpha <= 0 || o.size <= 0) continue;
+        gfx::blend want = t.v.additive ? gfx::blend::add : gfx::blend::normal;
+        if (want != now) gfx::set_blend(now = want);
+        gfx::draw_sprite_ext(spr, 0, o.x, o.y, o.xscale, o.yscale, o.angle, o.col, std::min(o.alpha, 1.0));
+    }
+    if (now != before) gfx::set_blend(before);
+}
+
+void particles_create(int ps, double x, double y, int pt, double n) {
+    particles_create_colour(ps, x, y, pt, eng::c_white, n);
+}
+
+void particles_create_colour(int ps, double x, double y, int pt, colour c, double n) {
+    psystem* p = sys(ps);
+    if (!p || !typ(pt)) return;
+    for (int k = burst_count(n); k > 0; --k) spawn(*p, pt, x, y, c);
+}
+
+bool particle_get(int ps, int n, particle_view& out) {
+    psystem* p = sys(ps);
+    if (!p || n < 0 || std::size_t(n) >= p->parts.size()) return false;
+    const particle& q = p->parts[std::size_t(n)];
+    out = look(q, w().types[std::size_t(q.type)]);
+    return true;
+}
+
+// ---- types ---------------------------------------------------------------------------------
+
+int type_create() {
+    world& s = w();
+    if (!s.shapes_resolved) resolve_shapes();
+    std::size_t i = 0;
+    while (i < s.types.size() && s.types[i].alive) ++i;
+    if (i == s.types.size()) s.types.emplace_back();
+    s.types[i] = ptype{};
+    s.types[i].alive = true;
+    refresh(s.types[i]);
+    return int(i);
+}
+
+void type_destroy(int pt) {
+    ptype* t = typ(pt);
+    if (!t) return;
+    remove_type_particles(pt);
+    for (psystem& p : w().systems)
+        for (emitter& e : p.emitters)
+            if (e.stream_type == pt) e.stream_type = -1;
+    t->alive = false;
+}
+
+bool type_exists(int pt) { return typ(pt) != nullptr; }
+
+const type_info* type_get(int pt) {
+    ptype* t = typ(pt);
+    return t ? &t->v : nullptr;
+}
+
+namespace {
+template <class F>
+void edit(int pt, F&& f) {
+    ptype* t = typ(pt);
+    if (!t) return;
+    f(t->v);
+    refresh(*t);
+}
+}  // namespace
+
+void type_shape(int pt, shape s) {
+    edit(pt, [&](type_info& v) { v.shp = s; });
+}
+void type_size(int pt, double min, double max, double change, double wiggle) {
+    edit(pt, [&](type_info& v) { v.size_min = min, v.size_max = max, v.size_change = change, v.size_wiggle = wiggle; });
+}
+void type_scale(int pt, double xscale, double yscale) {
+    edit(pt, [&](type_info& v) { v.xscale = xscale, v.yscale = yscale; });
+}
+void type_colour1(int pt, colour c) { type_colour3(pt, c, c, c); }
+void type_colour2(int pt, colour birth, colour death) {
+    // A straight fade: its half-life colour is the midpoint.
+    type_colour3(pt, birth, lerp_colour(birth, death, 0.5), death);
+}
+void type_colour3(int pt, colour birth, colour half, colour death) {
+    edit(pt, [&](type_info& v) { v.col[0] = birth, v.col[1] = half, v.col[2] = death; });
+}
+void type_alpha1(int pt, double a) { type_alpha3(pt, a, a, a); }
+void type_alpha2(int pt, double birth, double death) { type_alpha3(pt, birth, (birth + death) / 2, death); }
+void type_alpha3(int pt, double birth, double half, double death) {
+    edit(pt, [&](type_info& v) { v.alpha[0] = birth, v.alpha[1] = half, v.alpha[2] = death; });
+}
+void type_speed(int pt, double min, double max, double change, double wiggle) {
+    edit(pt, [&](type_info& v) {
+        v.speed_min = min, v.speed_max = max, v.speed_change = change, v.speed_wiggle = wiggle;
+    });
+}
+void type_direction(int pt, double min, double max, double change, double wiggle) {
+    edit(pt, [&](type_info& v) { v.dir_min = min, v.dir_max = max, v.dir_change = change, v.dir_wiggle = wiggle; });
+}
+void type_gravity(int pt, double amount, double direction) {
+    edit(pt, [&](type_info& v) { v.gravity = amount, v.gravity_dir = direction; });
+}
+void type_orientation(int pt, double min, double max, double change, double wiggle, bool relative) {
+    edit(pt, [&](type_info& v) {
+        v.ang_min = min, v.ang_max = max, v.ang_change = change, v.ang_wiggle = wiggle, v.ang_relative = relative;
+    });
+}
+void type_blend(int pt, bool additive) {
+    edit(pt, [&](type_info& v) { v.additive = additive; });
+}
+void type_life(int pt, int min, int max) {
+    edit(pt, [&](type_info& v) {
+        v.life_min = std::max(1, std::min(min, max));
+        v.life_max = std::max(1, std::max(min, max));
+    });
+}
+
+// ---- emitters ------------------------------------------------------------------------------
+
+int emitter_create(int ps) {
+    psystem* p = sys(ps);
+    if (!p) return -1;
+    std::size_t i = 0;
+    while (i < p->emitters.size() && p->emitters[i].alive) ++i;
+    if (i == p->emitters.size()) p->emitters.emplace_back();
+    p->emitters[i] = emitter{};
+    p->emitters[i].alive = true;
+    return int(i);
+}
+
+void emitter_destroy(int ps, int em) {
+    if (emitter* e = emi(sys(ps), em)) e->alive = false;
+}
+
+bool emitter_exists(int ps, int em) { return emi(sys(ps), em) != nullptr; }
+
+void emitter_region(int ps, int em, double x1, double x2, double y1, double y2, region shp, distribution d) {
+    emitter* e = emi(sys(ps), em);
+    if (!e) return;
+    e->x1 = x1, e->x2 = x2, e->y1 = y1, e->y2 = y2;
+    e->shp = shp;
+    e->dist = d;
+}
+
+void emitter_burst(int ps, int em, int pt, double n) {
+    psystem* p = sys(ps);
+    if (emitter* e = emi(p, em)) emit(*p, *e, pt, n);
+}
+
+void emitter_stream(int ps, int em, int pt, double n) {
+    emitter* e = emi(sys(ps), em);
+    if (!e) return;
+    e->stream_type = typ(pt) ? pt : -1;
+    e->stream_n = n;
+}
+
+void emitter_clear(int ps, int em) {
+    if (emitter* e = emi(sys(ps), em)) e->stream_type = -1;
+}
+
+// ---- the ready-made explosion --------------------------------------------------------------
+
+void effect_explosion(double x, double y, colour tint) {
+    world& s = w();
+    if (!sys(s.fx_system)) {
+        s.fx_system = system_create();
+        // Over the instances, under nothing but the GUI layer.
+        system_depth(s.fx_system, -100000);
+
+        s.fx_flash = type_create();
+        type_shape(s.fx_flash, shape::sphere);
+        type_size(s.fx_flash, 0.3, 0.35, 0.035, 0);
+        type_colour3(s.fx_flash, eng::c_white, eng::c_white, eng::rgb(110, 110, 110));
+        type_alpha3(s.fx_flash, 1, 0.6, 0);
+        type_blend(s.fx_flash, true);
+        type_life(s.fx_flash, 10, 14);
+
+        s.fx_smoke = type_create();
+        type_shape(s.fx_smoke, shape::smoke);
+        type_size(s.fx_smoke, 0.2, 0.35, 0.012, 0);
+        type_speed(s.fx_smoke, 0.4, 1.2, -0.02, 0);
+        type_direction(s.fx_smoke, 0, 359, 0, 0);
+        type_orientation(s.fx_smoke, 0, 359, 2, 0, false);
+        type_colour3(s.fx_smoke, eng::c_white, eng::rgb(150, 150, 150), eng::rgb(60, 60, 60));
+        type_alpha3(s.fx_smoke, 0.7, 0.45, 0);
+        type_life(s.fx_smoke, 18, 26);
+
+        s.fx_spark = type_create();
+        type_shape(s.fx_spark, shape::flare);
+        type_size(s.fx_spark, 0.08, 0.16, -0.005, 0);
+        type_speed(s.fx_spark, 1.5, 3, -0.1, 0);
+        type_direction(s.fx_spark, 0, 359, 0, 0);
+        type_colour2(s.fx_spark, eng::c_white, eng::c_white);
+        type_alpha2(s.fx_spark, 1, 0);
+        type_blend(s.fx_spark, true);
+        type_life(s.fx_spark, 6, 10);
+    }
+    particles_create_colour(s.fx_system, x, y, s.fx_flash, tint, 1);
+    particles_create_colour(s.fx_system, x, y, s.fx_smoke, tint, 4);
+    particles_create_colour(s.fx_system, x, y, s.fx_spark, tint, 4);
+}
+
+}  // namespace particles
