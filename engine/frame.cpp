@@ -33,7 +33,7 @@ void runtime::run_alarms() {
     std::size_t n = order_.size();
     for (std::size_t k = 0; k < n; ++k) {
         instance* in = order_[k];
-        if (!in->active()) continue;
+        if (!in->any_alarm_ || !in->active()) continue;
         for (int a = 0; a < 12; ++a) {
             int& t = in->alarms_[std::size_t(a)];
             if (t > 0 && --t == 0) {
@@ -44,6 +44,10 @@ void runtime::run_alarms() {
                 if (!in->active()) break;
             }
         }
+        // A handler may have armed any timer again.
+        bool armed = false;
+        for (int t : in->alarms_) armed = armed || t > 0;
+        in->any_alarm_ = armed;
     }
 }
 
@@ -132,7 +136,7 @@ void runtime::run_motion() {
             if (ns != s) in->set_speed(ns);
         }
         if (in->gravity != 0) in->motion_add(in->gravity_direction, in->gravity);
-        if (in->hspeed != 0 || in->vspeed != 0) in->dir_ = in->direction();
+        if (in->hspeed != 0 || in->vspeed != 0) in->last_hs_ = in->hspeed, in->last_vs_ = in->vspeed;
         in->x += in->hspeed;
         in->y += in->vspeed;
 
@@ -175,7 +179,10 @@ void runtime::run_motion() {
                 path_point q = path_point_at(*p, in->path_position);
                 double nx = in->path_xoff_ + q.x * in->path_scale;
                 double ny = in->path_yoff_ + q.y * in->path_scale;
-                if (nx != in->x || ny != in->y) in->dir_ = point_direction(in->x, in->y, nx, ny);
+                if (nx != in->x || ny != in->y) {
+                    in->dir_ = point_direction(in->x, in->y, nx, ny);
+                    in->last_hs_ = in->last_vs_ = 0;
+                }
                 in->x = nx, in->y = ny;
                 if (ended && in->path_endaction == path_action::stop) in->path_index = no_resource;
             }

@@ -29,13 +29,15 @@ std::string async_event::str(const std::string& k, const std::string& def) const
 double instance::speed() const { return std::hypot(hspeed, vspeed); }
 
 double instance::direction() const {
-    if (hspeed == 0 && vspeed == 0) return dir_;
-    return point_direction(0, 0, hspeed, vspeed);
+    if (hspeed != 0 || vspeed != 0) return point_direction(0, 0, hspeed, vspeed);
+    if (last_hs_ != 0 || last_vs_ != 0) return point_direction(0, 0, last_hs_, last_vs_);
+    return dir_;
 }
 
 void instance::set_speed(double s) {
     double d = direction();
     dir_ = d;
+    last_hs_ = last_vs_ = 0;
     hspeed = lengthdir_x(s, d);
     vspeed = lengthdir_y(s, d);
     if (std::fabs(hspeed) < 1e-12) hspeed = 0;
@@ -45,6 +47,7 @@ void instance::set_speed(double s) {
 void instance::set_direction(double d) {
     double s = speed();
     dir_ = wrap_degrees(d);
+    last_hs_ = last_vs_ = 0;
     hspeed = lengthdir_x(s, dir_);
     vspeed = lengthdir_y(s, dir_);
     if (std::fabs(hspeed) < 1e-12) hspeed = 0;
@@ -53,6 +56,7 @@ void instance::set_direction(double d) {
 
 void instance::motion_set(double dir, double spd) {
     dir_ = wrap_degrees(dir);
+    last_hs_ = last_vs_ = 0;
     hspeed = lengthdir_x(spd, dir_);
     vspeed = lengthdir_y(spd, dir_);
     if (std::fabs(hspeed) < 1e-12) hspeed = 0;
@@ -62,7 +66,7 @@ void instance::motion_set(double dir, double spd) {
 void instance::motion_add(double dir, double spd) {
     hspeed += lengthdir_x(spd, dir);
     vspeed += lengthdir_y(spd, dir);
-    if (hspeed != 0 || vspeed != 0) dir_ = point_direction(0, 0, hspeed, vspeed);
+    if (hspeed != 0 || vspeed != 0) last_hs_ = hspeed, last_vs_ = vspeed;
 }
 
 void instance::move_towards_point(double px, double py, double spd) {
@@ -90,6 +94,7 @@ void instance::set_alarm(int n, double frames) {
     if (n < 0 || n >= 12) return;
     double f = std::floor(frames);
     alarms_[std::size_t(n)] = (!std::isfinite(f) || f <= 0) ? -1 : int(std::min(f, 1e9));
+    if (alarms_[std::size_t(n)] > 0) any_alarm_ = true;
 }
 
 int instance::alarm_get(int n) const { return (n < 0 || n >= 12) ? -1 : alarms_[std::size_t(n)]; }

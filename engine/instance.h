@@ -120,8 +120,13 @@ private:
     std::uint32_t slot_ = 0, gen_ = 0;
     std::uint64_t serial_ = 0;
     bool dead_ = false, active_ = true, placed_ = false;
-    double dir_ = 0;  // direction kept at speed 0
+    double dir_ = 0;                 // direction kept at speed 0
+    double last_hs_ = 0, last_vs_ = 0;  // the last motion that had a speed, for the same
+    // What the broad-phase box was computed from, to skip unchanged instances.
+    double key_x_ = 0, key_y_ = 0, key_xs_ = 0, key_ys_ = 0, key_ang_ = 0;
+    sprite_id key_spr_ = -2, key_mask_ = -2;
     std::array<int, 12> alarms_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    bool any_alarm_ = false;  // some timer may be armed
     double path_xoff_ = 0, path_yoff_ = 0;
     std::uint32_t query_stamp_ = 0;
     // Broad-phase cells this instance occupies (inclusive), or none.

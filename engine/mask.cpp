@@ -127,6 +127,20 @@ bool overlap(const placed_mask& a, const placed_mask& b) {
     if (!ra.overlaps(rb)) return false;
     if (is_plain_box(a) && is_plain_box(b)) return true;
     if (a.spr->mask == mask_kind::box && b.spr->mask == mask_kind::box) return obb_overlap(a, b);
+    if (a.angle == 0 && b.angle == 0) {
+        // An upright box against an upright ellipse: in the ellipse's own scale it is a circle.
+        const placed_mask* box = is_plain_box(a) ? &a : (is_plain_box(b) ? &b : nullptr);
+        const placed_mask* ell = box == &a ? &b : &a;
+        if (box && ell->spr->mask == mask_kind::ellipse) {
+            rect e = ell->bbox(), r = box == &a ? ra : rb;
+            double cx = (e.left + e.right) / 2, cy = (e.top + e.bottom) / 2;
+            double rx = (e.right - e.left) / 2, ry = (e.bottom - e.top) / 2;
+            if (rx <= 0 || ry <= 0) return false;
+            double nx = (std::clamp(cx, r.left, r.right) - cx) / rx;
+            double ny = (std::clamp(cy, r.top, r.bottom) - cy) / ry;
+            return nx * nx + ny * ny < 1.0;
+        }
+    }
     // Sample the shared area at pixel centres, as a precise test does.
     rect in{std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
             std::min(ra.bottom, rb.bottom)};

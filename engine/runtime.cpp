@@ -410,6 +410,12 @@ void runtime::grid_remove(instance* i) {
 
 void runtime::touched(instance* i) {
     if (i->dead_) return;
+    // Nothing that places the mask has changed: the box stands.
+    if (i->key_x_ == i->x && i->key_y_ == i->y && i->key_xs_ == i->image_xscale && i->key_ys_ == i->image_yscale &&
+        i->key_ang_ == i->image_angle && i->key_spr_ == i->sprite_index && i->key_mask_ == i->mask_index)
+        return;
+    i->key_x_ = i->x, i->key_y_ = i->y, i->key_xs_ = i->image_xscale, i->key_ys_ = i->image_yscale;
+    i->key_ang_ = i->image_angle, i->key_spr_ = i->sprite_index, i->key_mask_ = i->mask_index;
     placed_mask m = i->mask_at(i->x, i->y);
     if (m.valid()) {
         rect r = m.bbox();

@@ -286,3 +286,27 @@ TEST(math, directions_are_counter_clockwise_with_y_down) {
     for (int i = 0; i < 10; ++i) a += 0.1;
     EXPECT_TRUE(eng::approx_ge(a, 1));
 }
+
+namespace {
+struct t_chain : eng::instance {
+    std::vector<int> fired;
+    void alarm(int n) override {
+        fired.push_back(n);
+        if (n == 3) set_alarm(0, 2);  // a lower timer armed from a higher one's handler
+    }
+};
+}  // namespace
+
+TEST(timers, a_handler_can_arm_another_timer) {
+    bare b;
+    b.rt->objects().add<t_chain>("t_chain");
+    b.finish();
+    b.room("one");
+    b.rt->start(0);
+    auto* c = eng::instance_create<t_chain>(0, 0);
+    c->set_alarm(3, 1);
+    b.run(1);
+    EXPECT_EQ(c->fired, (std::vector<int>{3}));
+    b.run(2);
+    EXPECT_EQ(c->fired, (std::vector<int>{3, 0}));
+}
