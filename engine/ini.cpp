@@ -43,6 +43,12 @@ void ini_file::open(const std::string& path) {
         return;
     }
     ends_cleanly_ = text.empty() || text.back() == '\n';
+    // A file cut short ends inside its last line: that line's value may be cut too, so it is
+    // not read at all.
+    if (!ends_cleanly_) {
+        std::size_t nl = text.rfind('\n');
+        text.resize(nl == std::string::npos ? 0 : nl + 1);
+    }
     // A file with NUL bytes is not an INI file: treat it as damaged rather than half-read.
     if (text.find('\0') != std::string::npos || p_->ini.LoadData(text.data(), text.size()) < 0) {
         p_->ini.Reset();

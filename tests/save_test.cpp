@@ -308,3 +308,14 @@ TEST(save, a_damaged_file_falls_back_to_its_backup) {
     sim s{{.save_dir = d.path}};
     EXPECT_EQ(s.g().cash, 5151);
 }
+
+TEST(save, a_file_cut_short_without_a_backup_keeps_its_whole_lines) {
+    save_dir d;
+    write_file(d.file(), "[savegame]\nplayerlevel = 6\nh_init = 25000");  // cut inside the last line
+    sim s{{.save_dir = d.path}};
+    EXPECT_EQ(s.g().playerlevel, 6);
+    EXPECT_EQ(s.g().cash, 25000);  // the cut value is not trusted: the default stands
+    write_file(d.file(), "[savegame]\nplayerlevel = 6\nh_init = 99");
+    sim t{{.save_dir = d.path}};
+    EXPECT_EQ(t.g().cash, 25000);
+}
