@@ -10,6 +10,7 @@
 #include "core/game.h"
 #include "core/starter.h"
 #include "engine/assets.h"
+#include "engine/gfx/raster.h"
 #include "engine/log.h"
 #include "engine/loop.h"
 
@@ -83,6 +84,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (validate) {
+        try {
+            gfx::check_all_recipes(eng::assets());
+        } catch (const eng::data_error& e) {
+            std::cerr << e.what() << '\n';
+            return 1;
+        }
         std::cout << "data ok: " << rt.room_count() << " rooms, " << eng::assets().sprites().size() << " sprites, "
                   << eng::assets().sounds().size() << " sounds, " << eng::assets().paths().size() << " paths\n";
         return 0;
