@@ -21,13 +21,15 @@ constexpr double deg = 3.14159265358979323846 / 180.0;
 struct ptype {
     bool alive = false;
     type_info v;
-    double gx = 0, gy = 0;  // gravity as a per-frame velocity change, y down
+    double gx = 0, gy = 0;          // gravity as a per-frame velocity change, y up
+    double turn_cos = 1, turn_sin = 0;  // of the direction change per frame
     bool wiggles = false;
 };
 
 struct particle {
     double x, y;
     double speed, dir, size, ang;
+    double dcos, dsin;  // of dir, kept with it so that a frame's move needs no trigonometry
     int age, life;
     int type;
     std::uint32_t wobble;  // seeds this particle's wiggles
@@ -127,7 +129,9 @@ void remove_hook(psystem& p) {
 
 void refresh(ptype& t) {
     t.gx = t.v.gravity * std::cos(t.v.gravity_dir * deg);
-    t.gy = -t.v.gravity * std::sin(t.v.gravity_dir * deg);
+    t.gy = t.v.gravity * std::sin(t.v.gravity_dir * deg);
+    t.turn_cos = std::cos(t.v.dir_change * deg);
+    t.turn_sin = std::sin(t.v.dir_change * deg);
     t.wiggles = t.v.size_wiggle != 0 || t.v.speed_wiggle != 0 || t.v.dir_wiggle != 0 || t.v.ang_wiggle != 0;
 }
 
@@ -202,6 +206,8 @@ void spawn(psystem& p, int pt, double x, double y, colour tint) {
     q.size = pick(v.size_min, v.size_max);
     q.speed = pick(v.speed_min, v.speed_max);
     q.dir = pick(v.dir_min, v.dir_max);
+    q.dcos = std::cos(q.dir * deg);
+    q.dsin = std::sin(q.dir * deg);
     q.ang = pick(v.ang_min, v.ang_max);
     q.wobble = t.wiggles ? std::uint32_t(r.unit() * 4294967296.0) : 0;
     q.age = 0;
@@ -228,22 +234,35 @@ void emit(psystem& p, const emitter& e, int pt, double n) {
 
 void advance(particle& q, const ptype& t) {
     const type_info& v = t.v;
-    double s = q.speed, d = q.dir;
+    double s = q.speed, c = q.dcos, n = q.dsin;
     if (t.wiggles) {
         s += v.speed_wiggle * wob(q, w_speed);
-        d += v.dir_wiggle * wob(q, w_dir);
+        if (v.dir_wiggle != 0) {
+            double wd = v.dir_wiggle * wob(q, w_dir) * deg;
+            double wc = std::cos(wd), ws = std::sin(wd);
+            c = q.dcos * wc - q.dsin * ws;
+            n = q.dsin * wc + q.dcos * ws;
+        }
     }
     if (s != 0) {
-        q.x += s * std::cos(d * deg);
-        q.y -= s * std::sin(d * deg);
+        q.x += s * c;
+        q.y -= s * n;
     }
     q.speed = std::max(0.0, q.speed + v.speed_change);
-    q.dir += v.dir_change;
+    if (v.dir_change != 0) {
+        q.dir += v.dir_change;
+        double dc = q.dcos * t.turn_cos - q.dsin * t.turn_sin;
+        q.dsin = q.dsin * t.turn_cos + q.dcos * t.turn_sin;
+        q.dcos = dc;
+    }
     if (v.gravity != 0) {
-        double vx = q.speed * std::cos(q.dir * deg) + t.gx;
-        double vy = -q.speed * std::sin(q.dir * deg) + t.gy;
-        q.speed = std::hypot(vx, vy);
-        if (q.speed > 0) q.dir = std::atan2(-vy, vx) / deg;
+        double vx = q.speed * q.dcos + t.gx, vy = q.speed * q.dsin + t.gy;
+        q.speed = std::sqrt(vx * vx + vy * vy);
+        if (q.speed > 0) {
+            q.dcos = vx / q.speed, q.dsin = vy / q.speed;
+            q.dir = std::atan2(vy, vx) / deg;
+            if (q.dir < 0) q.dir += 360;
+        }
     }
     q.size = std::max(0.0, q.size + v.size_change);
     q.ang += v.ang_change;
