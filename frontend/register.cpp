@@ -1,7 +1,11 @@
 #include "core/game.h"
+#include "frontend/button.h"
 
 namespace game {
 
-void register_frontend(eng::registry& r) {}
+void register_frontend(eng::registry& r) {
+    // First: the standard buttons' placeholders, which the members' own classes then replace.
+    register_standard_buttons(r);
+}
 
 }  // namespace game

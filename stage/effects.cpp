@@ -6,9 +6,9 @@
 #include "engine/audio/audio.h"
 #include "engine/gfx/draw.h"
 #include "engine/math.h"
+#include "engine/particles/particles.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
-#include "stage/effect_particles.h"
 
 namespace game {
 
@@ -208,13 +208,15 @@ explosion::look o_fx_expbig::blast() const { return {2.8, 3.2, sound_set::big, t
 explosion::look o_fx_expblu::blast() const { return {1, 1, sound_set::blue, false, false}; }
 
 void o_explosionz::create() {
-    effect_particles::readymade_explosion(x, y, eng::rgb(143, 85, 33));
+    particles::effect_explosion(x, y, eng::rgb(143, 85, 33));
     destroy();
 }
 
 void o_screenfx::create() {
     int n = eng::rt().fps() > 25 ? int(3 * g.details) : 3;
-    effect_particles::spark_burst(x, y, n);
+    particles::emitter_region(int(g.tavsystem), int(g.zprt_screenfx1_em), x, x, y, y, particles::region::ellipse,
+                              particles::distribution::gaussian);
+    particles::emitter_burst(int(g.tavsystem), int(g.zprt_screenfx1_em), int(g.zprt_screenfx1), n);
     set_alarm(0, 50);
 }
 
@@ -223,7 +225,7 @@ void o_screenfx::alarm(int n) {
 }
 
 void o_screenfx::room_end() {
-    effect_particles::spark_reset();
+    particles::emitter_clear(int(g.tavsystem), int(g.zprt_screenfx1_em));
     destroy();
 }
 
