@@ -156,13 +156,7 @@ void o_pdefdrone::alarm(int n) {
 }
 
 void o_pdefdrone::step() {
-    const o_player* c = craft();
-    if (!c) {
-        destroy();
-        return;
-    }
-    x = c->x;
-    y = c->y;
+    if (!ride_craft(*this)) return;
     image_angle += int(droneid) == 7 ? 5 : 10;
     if (scaleonce == 0) {
         if (eng::approx_lt(image_yscale, 1.2)) image_xscale += 0.02, image_yscale += 0.02;

@@ -80,12 +80,16 @@ void floating_notice::alarm(int n) {
     if (n == 0) destroy();
 }
 
-void floating_notice::draw() {
-    const look l = notice();
+void floating_notice::advance(const look& l) {
     grow(draze, 0.05, l.scale_limit);
     grow(drangle, 0.5, 20);
     grow(dralpha, 0.05, 1);
     count += l.rise;
+}
+
+void floating_notice::draw() {
+    const look l = notice();
+    advance(l);
     if (!l.own_start && !craft()) return;
     before_text();
     static const eng::font_id f = font("fnt001");
@@ -212,32 +216,28 @@ void o_draw_power::alarm(int n) {
 
 // ---- bonus-stage banner -------------------------------------------------------------------------
 
+floating_notice::look o_draw_bonusstage::notice() const {
+    return {"BONUS STAGE", eng::c_teal, 7, 1.2, 0.1, true};
+}
+
 void o_draw_bonusstage::create() {
-    xname = "BONUS STAGE";
-    xcolor = eng::c_teal;
+    floating_notice::create();
     drawx = eng::view_x() + eng::view_w() / 2;
     drawy = eng::view_y() + eng::view_h() / 2;
-    count = 0, draze = 0.5, drangle = 0, dralpha = 0.5;
-    set_alarm(0, 100);
 }
 
 void o_draw_bonusstage::draw() {
-    grow(draze, 0.05, 1.2);
-    grow(drangle, 0.5, 20);
-    grow(dralpha, 0.05, 1);
-    count += 7;
+    const look l = notice();
+    advance(l);
     if (craft()) {
+        // From 500 px right of the centre to 200 px left of it in its 100 frames.
         static const eng::font_id f = font("fnt002");
         centred(f);
-        text(drawx + 502 - count, drawy - 2, xname, draze + 0.1, drangle, eng::c_white, dralpha);
+        text(drawx + 502 - count, drawy - 2, xname, draze + l.white_extra, drangle, eng::c_white, dralpha);
         text(drawx + 500 - count, drawy, xname, draze, drangle, xcolor, dkgray, eng::c_black, silver, dralpha);
     }
     // Brask mode is held at a count of 1 while the banner lasts.
     g.brask = 1;
-}
-
-void o_draw_bonusstage::alarm(int n) {
-    if (n == 0) destroy();
 }
 
 void o_draw_bonusstage::room_end() { destroy(); }

@@ -31,6 +31,8 @@ protected:
     };
     virtual look notice() const = 0;
     virtual void before_text() {}
+    // One frame of growth, turn, fade-in and rise.
+    void advance(const look& l);
 };
 
 struct o_draw_exp : floating_notice {  // an energy pickup that does not raise the level
@@ -84,14 +86,10 @@ struct o_draw_power : eng::instance {
 };
 
 // "BONUS STAGE" sliding through the middle of the view; holds Brask mode at 1 while it lasts.
-struct o_draw_bonusstage : eng::instance {
-    std::string xname;
-    eng::colour xcolor = eng::c_white;
-    double count = 0, draze = 0.5, drangle = 0, dralpha = 0.5;
-    double drawx = 0, drawy = 0;
+struct o_draw_bonusstage : floating_notice {
+    look notice() const override;
     void create() override;
     void draw() override;
-    void alarm(int n) override;
     void room_end() override;
 };
 

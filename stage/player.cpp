@@ -52,6 +52,17 @@ const named_type obj_effects_shockring{"obj_effects_shockring"};
 }  // namespace
 
 o_player* craft() { return eng::instance_first<o_player>(); }
+bool ride_craft(eng::instance& i) {
+    const o_player* c = craft();
+    if (!c) {
+        i.destroy();
+        return false;
+    }
+    i.x = c->x;
+    i.y = c->y;
+    return true;
+}
+
 bool in_bonus_room() { return flags().bonus; }
 bool in_display_room() { return flags().display; }
 

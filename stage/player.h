@@ -54,6 +54,9 @@ struct o_wing2 : eng::instance {
 // The craft others read: the first active o_player, or null.
 o_player* craft();
 
+// Stands an object on the craft; false, with the object removed, once no craft exists.
+bool ride_craft(eng::instance& i);
+
 // Rooms the craft treats apart (the current room, looked up once per room).
 bool in_bonus_room();    // room_stage_bonus, room_stage_bonus2 .. 6
 bool in_display_room();  // room_menu, room_options, room_shop, room_intro: never steered

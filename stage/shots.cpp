@@ -238,13 +238,7 @@ void o_laser::create() {
 }
 
 void o_laser::step() {
-    const o_player* c = craft();
-    if (!c) {
-        destroy();
-        return;
-    }
-    x = c->x;
-    y = c->y;
+    if (!ride_craft(*this)) return;
     if (eng::approx_gt(exist, 0)) exist -= 1;
     else destroy();
 }

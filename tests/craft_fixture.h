@@ -32,12 +32,31 @@ inline void add_fixtures(sim& s) {
     r.finish();
 }
 
-// Enters a room and removes whatever its level data placed, so a test sees only its own objects.
+// Runs the start-up into a room and removes whatever its level data placed, so a test sees
+// only its own objects.
 inline void enter(sim& s, std::string_view room) {
-    s.rt().room_goto(s.rt().find_room(room));
     s.run(1);
+    if (s.rt().room_name() != room) {
+        s.rt().room_goto(s.rt().find_room(room));
+        s.run(1);
+    }
     for (eng::instance* i : s.rt().instances()) i->destroy();
     s.run(1);
+}
+
+// Script lines whose frames count from now.
+inline void script_from_now(sim& s, const std::string& lines) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < lines.size()) {
+        std::size_t end = lines.find('\n', at);
+        if (end == std::string::npos) end = lines.size();
+        std::string l = lines.substr(at, end - at);
+        std::size_t sp = l.find(' ');
+        out += std::to_string(s.frame() + std::stoull(l.substr(0, sp))) + l.substr(sp) + "\n";
+        at = end + 1;
+    }
+    s.script(out);
 }
 
 // A craft in a room of its own making, firing enabled, powers set after its stage start.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "craft_fixture.h"
@@ -83,7 +82,6 @@ TEST(craft, volley_composition_by_mode_power_and_volley_number) {
     };
     for (const volley_case& c : cases) {
         sim s{{.room = "room_stage11", .platform = eng::platform::android}};
-        s.run(1);
         enter(s, "room_stage11");
         fly(s, c.spread, c.powerup, c.rocketup);
         s.g().maingun = c.mode;
@@ -99,7 +97,6 @@ TEST(craft, fire_cadence_per_mode) {
     struct cadence { double mode, powerup; int gap; };
     for (auto [mode, powerup, gap] : {cadence{0, 0, 7}, {1, 0, 9}, {2, 0, 13}, {2, 10, 12}}) {
         sim s{{.room = "room_stage11", .platform = eng::platform::android}};
-        s.run(1);
         enter(s, "room_stage11");
         fly(s, 0, powerup);
         s.g().maingun = mode;
@@ -117,7 +114,6 @@ TEST(craft, salvo_size_by_rocketup) {
     const int sizes[] = {1, 2, 3, 3, 4, 5, 6, 6, 6, 6, 7};
     for (int r = 0; r <= 10; ++r) {
         sim s{{.room = "room_stage11", .platform = eng::platform::android}};
-        s.run(1);
         enter(s, "room_stage11");
         fly(s, 0, 0, r);
         s.g().rocketcd = 0;
@@ -153,17 +149,9 @@ TEST(craft, steering_follows_and_clamps) {
     };
     for (const steer_case& c : cases) {
         sim s{{.room = "room_stage11", .platform = c.platform}};
-        s.run(1);
         enter(s, "room_stage11");
         auto* craft = fly(s);
-        std::string lines;
-        std::uint64_t base = s.frame();
-        std::istringstream in(c.script);
-        for (std::string l; std::getline(in, l);) {
-            std::size_t sp = l.find(' ');
-            lines += std::to_string(base + std::stoull(l.substr(0, sp))) + l.substr(sp) + "\n";
-        }
-        s.script(lines);
+        script_from_now(s, c.script);
         s.run(c.frames);
         EXPECT_NEAR(craft->x, c.x, 1e-9) << c.script;
         EXPECT_NEAR(craft->y, c.y, 1e-9) << c.script;
@@ -190,17 +178,9 @@ TEST(craft, fire_mode_switch_on_each_platform) {
     };
     for (const switch_case& c : cases) {
         sim s{{.room = "room_stage11", .platform = c.platform}};
-        s.run(1);
         enter(s, "room_stage11");
         fly(s);
-        std::string lines;
-        std::uint64_t base = s.frame();
-        std::istringstream in(c.script);
-        for (std::string l; std::getline(in, l);) {
-            std::size_t sp = l.find(' ');
-            lines += std::to_string(base + std::stoull(l.substr(0, sp))) + l.substr(sp) + "\n";
-        }
-        s.script(lines);
+        script_from_now(s, c.script);
         s.run(40);
         EXPECT_EQ(s.g().maingun, c.maingun) << eng::platform_name(c.platform) << ": " << c.script;
     }
@@ -208,7 +188,6 @@ TEST(craft, fire_mode_switch_on_each_platform) {
 
 TEST(craft, mode_switch_fires_the_new_mode_at_once) {
     sim s{{.room = "room_stage11", .platform = eng::platform::android}};
-    s.run(1);
     enter(s, "room_stage11");
     auto* c = fly(s);
     next_volley(s);
@@ -229,7 +208,6 @@ TEST(craft, mode_switch_fires_the_new_mode_at_once) {
 TEST(craft, death_fall_timeline_into_the_repair_dialog) {
     for (std::string room : {"room_stage11", "room_stage_bonus"}) {
         sim s{{.room = room, .platform = eng::platform::android}};
-        s.run(1);
         enter(s, room);
         auto* c = fly(s);
         s.run(5);
@@ -260,7 +238,6 @@ TEST(craft, display_ship_flies_out_and_returns_as_another_type) {
     struct fly_case { double side, from, to; };
     for (auto [side, from, to] : {fly_case{0, 0, 1}, {0, 5, 0}, {1, 0, 5}, {1, 3, 2}}) {
         sim s{{.room = "room_menu"}};
-        s.run(1);
         enter(s, "room_menu");
         auto* c = fly(s);
         auto& g = s.g();

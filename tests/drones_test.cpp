@@ -18,7 +18,6 @@ struct firing {
 
 std::vector<firing> drone_fire(const char* room, double kind, int frames) {
     sim s{{.room = room, .platform = eng::platform::android}};
-    s.run(1);
     enter(s, room);
     s.g().buyed.at(30, 0) = kind;
     // The craft holds its own fire, so only the drone's shots are counted.
@@ -83,7 +82,6 @@ TEST(drones, hunter_cycles_and_bonus_stages) {
 
 TEST(drones, follow_the_craft_and_go_with_it) {
     sim s{{.room = "room_stage11", .platform = eng::platform::android}};
-    s.run(1);
     enter(s, "room_stage11");
     s.g().buyed.at(30, 0) = 7;
     auto* c = fly(s);
@@ -105,7 +103,6 @@ TEST(drones, blast_life_and_growth) {
     };
     for (auto [upgrades, start, life] : {blast_case{false, 10, 5}, {true, 13, 8}}) {
         sim s{{.room = "room_stage11", .platform = eng::platform::android}};
-        s.run(1);
         enter(s, "room_stage11");
         auto& g = s.g();
         for (int row : {62, 64, 65}) g.buyed.at(row, 0) = upgrades ? 1 : 0;
@@ -130,7 +127,6 @@ TEST(drones, blast_life_and_growth) {
     }
     // Without a craft it stays where it was made.
     sim s{{.room = "room_stage11"}};
-    s.run(1);
     enter(s, "room_stage11");
     eng::instance* b = s.create("o_overload", 123, 45);
     s.run(2);

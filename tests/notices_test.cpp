@@ -50,7 +50,6 @@ TEST(notices, lifetimes) {
     };
     for (const life_case& c : cases) {
         sim s{{.room = "room_stage11"}};
-        s.run(1);
         enter(s, "room_stage11");
         auto* craft = fly(s);
         s.g().drawdmg = c.drawdmg;
@@ -67,7 +66,6 @@ TEST(notices, lifetimes) {
 
 TEST(notices, damage_number_text) {
     sim s{{.room = "room_stage11"}};
-    s.run(1);
     enter(s, "room_stage11");
     auto& g = s.g();
     g.drawdmg = 2;
@@ -86,7 +84,6 @@ TEST(notices, damage_number_text) {
 
 TEST(notices, brask_notice_lasts_as_long_as_brask_mode) {
     sim s{{.room = "room_stage11"}};
-    s.run(1);
     enter(s, "room_stage11");
     fly(s);
     auto& g = s.g();
@@ -104,7 +101,6 @@ TEST(notices, brask_notice_lasts_as_long_as_brask_mode) {
 
 TEST(notices, level_up_holds_the_hull_and_the_banner_holds_brask) {
     sim s{{.room = "room_stage11"}};
-    s.run(1);
     enter(s, "room_stage11");
     fly(s);
     auto& g = s.g();

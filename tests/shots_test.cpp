@@ -9,7 +9,6 @@ using namespace craft_test;
 namespace {
 
 sim& stage(sim& s) {
-    s.run(1);
     enter(s, "room_stage11");
     add_fixtures(s);
     return s;
