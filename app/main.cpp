@@ -10,6 +10,7 @@
 #include "core/game.h"
 #include "core/starter.h"
 #include "engine/assets.h"
+#include "engine/audio/audio.h"
 #include "engine/gfx/raster.h"
 #include "engine/log.h"
 #include "engine/loop.h"
@@ -114,6 +115,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+    // Sound comes with the window; a missing sound card leaves the game silent, not stopped.
+    if (!headless) audio::open_device();
+    struct close_audio {
+        ~close_audio() { audio::close_device(); }
+    } close_audio_at_exit;
 
     eng::loop_options opt;
     opt.headless = headless;

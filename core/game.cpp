@@ -27,7 +27,10 @@ void register_objects(eng::registry& r) {
 void load_data(eng::runtime& r, const std::string& dir) {
     namespace fs = std::filesystem;
     // The asset database is the same for every run of a process: load it once.
-    if (eng::assets().source() != dir) eng::assets().load(dir);
+    if (eng::assets().source() != dir) {
+        eng::assets().load(dir);
+        audio::load_recipes();  // every sound and track recipe checked, so --validate names faults
+    }
     eng::set_data_dir(dir);
     eng::settings_clear();
     eng::settings_load(eng::read_data_file((fs::path(dir) / "assets" / "settings.txt").string()));
