@@ -1,0 +1,103 @@
+// A stage frame with the room controller and a few hundred combat effects in flight (hits,
+// explosions with their packs, spark bursts, flashes, shakes, debris), and the controller's own
+// per-frame work alone.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "core/control.h"
+#include "core/game.h"
+#include "core/game_state.h"
+#include "core/starter.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/runtime.h"
+#include "stage/effects.h"
+
+namespace {
+
+// The shock ring belongs to the scenery; here it stands in for 30 frames, as a ring would.
+struct bench_ring : eng::instance {
+    void create() override { set_alarm(0, 30); }
+    void alarm(int) override { destroy(); }
+};
+
+struct stage_room {
+    eng::runtime rt;
+    std::string dir;
+
+    explicit stage_room(double details) {
+        eng::log_quiet(true);
+        eng::set_runtime(&rt);
+        game::load_data(rt, DRAKMOOR_DATA_DIR);
+        if (!rt.objects().at(rt.objects().find("obj_effects_shockring")).has_class) {
+            rt.objects().add<bench_ring>("obj_effects_shockring");
+            rt.objects().finish();
+        }
+        dir = (std::filesystem::temp_directory_path() / "drakmoor-control-bench").string();
+        std::filesystem::create_directories(dir);
+        game::launch_options lo;
+        lo.save_dir = dir;
+        lo.headless = true;
+        lo.fixed_date = 46000.5;
+        game::install(rt, lo);
+        game::launch().start_room = "room_stage11";
+        rt.start(0);
+        game::g.details = details;
+        rt.frame();
+    }
+    ~stage_room() {
+        eng::set_runtime(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // One frame of a heavy fight: hits every frame, an explosion every other, a big one with its
+    // pack every ten, a hurt (flash and shake) every fifteen.
+    void fight_frame(eng::rng& r, long long f) {
+        using namespace game;
+        for (int k = 0; k < 6; ++k) eng::instance_create<o_fx_metal>(r.range(500, 900), r.range(60, 580));
+        if (f % 2 == 0) {
+            eng::instance_create<o_fx_exp1>(r.range(500, 900), r.range(60, 580));
+            eng::instance_create<o_screenfx>(r.range(500, 900), r.range(60, 580));
+        }
+        if (f % 10 == 0) eng::instance_create<o_fx_expbig>(r.range(500, 900), r.range(60, 580));
+        if (f % 15 == 0) {
+            eng::instance_create<o_fx_red>(0, 0);
+            eng::instance_create<o_fx_screenshake>(0, 0);
+        }
+        game::g.kombo += f % 20 == 0;
+        game::g.kombosum += 10;
+    }
+};
+
+void bm_stage_frame_with_effects_in_flight(benchmark::State& state) {
+    stage_room s(double(state.range(0)));
+    eng::rng r{11};
+    long long f = 0;
+    for (int i = 0; i < 120; ++i) {  // until the effects have reached their steady number
+        s.fight_frame(r, f++);
+        s.rt.frame();
+    }
+    double live = 0;
+    for (auto _ : state) {
+        s.fight_frame(r, f++);
+        s.rt.frame();
+        live += double(s.rt.live_count());
+    }
+    state.counters["instances"] = benchmark::Counter(live, benchmark::Counter::kAvgIterations);
+    state.SetLabel("details " + std::to_string(state.range(0)));
+}
+BENCHMARK(bm_stage_frame_with_effects_in_flight)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+void bm_controller_step(benchmark::State& state) {
+    stage_room s(1);
+    auto* c = eng::instance_first<game::o_control>();
+    for (auto _ : state) {
+        c->step();
+        benchmark::DoNotOptimize(game::g.foedmg);
+    }
+}
+BENCHMARK(bm_controller_step)->Unit(benchmark::kNanosecond);
+
+}  // namespace
