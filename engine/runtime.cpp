@@ -301,16 +301,23 @@ instance* runtime::first(object_id obj) const {
 }
 
 instance* runtime::nth(object_id obj, int n) const {
-    std::vector<instance*> v = all(obj);
+    instance* found = nullptr;
     int k = 0;
-    for (instance* i : v)
-        if (i->active() && k++ == n) return i;
-    return nullptr;
+    each(obj, [&](instance* i) {
+        if (k++ == n) found = i;
+    });
+    return found;
 }
 
 std::vector<instance*> runtime::all(object_id obj) const {
     std::vector<instance*> out;
-    if (obj < 0 || std::size_t(obj) >= reg_.size()) return out;
+    gather(obj, out);
+    return out;
+}
+
+void runtime::gather(object_id obj, std::vector<instance*>& out) const {
+    out.clear();
+    if (obj < 0 || std::size_t(obj) >= reg_.size()) return;
     const auto& fam = reg_.at(obj).family;
     for (object_id t : fam)
         if (std::size_t(t) < by_type_.size())
@@ -318,26 +325,25 @@ std::vector<instance*> runtime::all(object_id obj) const {
                 if (i->active()) out.push_back(i);
     if (fam.size() > 1)
         std::sort(out.begin(), out.end(), [](instance* a, instance* b) { return a->serial_ < b->serial_; });
-    return out;
 }
 
 instance* runtime::nearest(double px, double py, object_id obj) const {
     instance* best = nullptr;
     double bd = 1e300;
-    for (instance* i : all(obj)) {
+    each(obj, [&](instance* i) {
         double d = point_distance(px, py, i->x, i->y);
         if (d < bd) bd = d, best = i;
-    }
+    });
     return best;
 }
 
 instance* runtime::furthest(double px, double py, object_id obj) const {
     instance* best = nullptr;
     double bd = -1;
-    for (instance* i : all(obj)) {
+    each(obj, [&](instance* i) {
         double d = point_distance(px, py, i->x, i->y);
         if (d > bd) bd = d, best = i;
-    }
+    });
     return best;
 }
 

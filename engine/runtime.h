@@ -79,9 +79,26 @@ public:
     instance* nearest(double px, double py, object_id obj) const;
     instance* furthest(double px, double py, object_id obj) const;
     std::vector<instance*> all(object_id obj) const;     // in creation order
+    // Calls f for every active instance of a type or group, in creation order, without
+    // allocating (the list is gathered into a reused buffer; f may call each again).
     template <class F>
     void each(object_id obj, F&& f) const {
-        for (instance* i : all(obj)) if (i->active()) f(i);
+        if (obj < 0 || std::size_t(obj) >= reg_.size()) return;
+        const auto& fam = reg_.at(obj).family;
+        if (fam.size() == 1) {
+            if (std::size_t(obj) >= by_type_.size()) return;
+            const auto& l = by_type_[std::size_t(obj)];
+            std::size_t n = l.size();  // instances made by f are not visited
+            for (std::size_t k = 0; k < n; ++k)
+                if (l[k]->active()) f(l[k]);
+            return;
+        }
+        if (each_depth_ >= each_pool_.size()) each_pool_.emplace_back();
+        std::vector<instance*>& buf = each_pool_[each_depth_++];
+        gather(obj, buf);
+        for (instance* i : buf)
+            if (i->active()) f(i);
+        --each_depth_;
     }
     const std::vector<instance*>& instances() const { return order_; }
     std::size_t live_count() const;
@@ -176,6 +193,9 @@ private:
     };
     std::vector<queued_async> async_;
     std::vector<instance*> draw_list_;
+    mutable std::vector<std::vector<instance*>> each_pool_;
+    mutable std::size_t each_depth_ = 0;
+    void gather(object_id obj, std::vector<instance*>& out) const;
 
     pending_kind pending_ = pending_kind::none;
     room_id pending_room_ = -1;
