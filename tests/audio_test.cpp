@@ -205,7 +205,9 @@ TEST(audio, dummy_device_opens_and_follows_the_logical_channels) {
     const eng::sound_id music = game_sound("m_stage1");
     ASSERT_TRUE(audio::open_device());
     EXPECT_TRUE(audio::device_open());
-    EXPECT_EQ(audio::last_open_timing().sounds, int(eng::assets().sounds().size()) - 9);
+    int effects = 0;
+    for (const eng::sound_info& si : eng::assets().sounds()) effects += !si.music;
+    EXPECT_EQ(audio::last_open_timing().sounds, effects);
     ASSERT_TRUE(audio::play(click, 0, false));
     ASSERT_TRUE(audio::play(coin, 0, true));
     ASSERT_TRUE(audio::play(music, 1, true));

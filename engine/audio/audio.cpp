@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -202,8 +203,9 @@ bool open_device() {
         if (s.channels.at(c).busy()) device_channel(c);
     for (int m = 0; m < music_streams; ++m)
         if (s.music[std::size_t(m)].sound >= 0) device_stream(m);
-    eng::logs("audio: device open in ", s.timing.device_ms, " ms; ", made, " sounds synthesized in ",
-              s.timing.synthesis_ms, " ms");
+    auto tenths = [](double ms) { return std::round(ms * 10) / 10; };
+    eng::logs("audio: device open in ", tenths(s.timing.device_ms), " ms; ", made, " sounds synthesized in ",
+              tenths(s.timing.synthesis_ms), " ms");
     return true;
 }
 
