@@ -691,7 +691,11 @@ struct cmd {
     stars_p stars;
     nebula_p nebula;
     std::uint64_t seed = 0;
-    bool operator==(const cmd&) const = default;
+    std::vector<double> edge_inv;  // derived from g when painted: 1 / squared edge length of a polygon
+    bool operator==(const cmd& o) const {
+        return kind == o.kind && g == o.g && m == o.m && bx == o.bx && by == o.by && bw == o.bw && bh == o.bh &&
+               p == o.p && planet == o.planet && stars == o.stars && nebula == o.nebula && seed == o.seed;
+    }
 };
 
 std::vector<rgba> at_all(const std::vector<col>& v, const frame_ctx& c) {
@@ -932,6 +936,10 @@ inline void put(std::uint8_t* px, float r, float g, float b, float a, blend mode
         px[3] = to8(da * (1 - a));
         return;
     }
+    if (mode == blend::normal && (a >= 1.0f || px[3] == 0)) {
+        px[0] = to8(r), px[1] = to8(g), px[2] = to8(b), px[3] = to8(a);
+        return;
+    }
     float dr = px[0] * inv255, dg = px[1] * inv255, db = px[2] * inv255;
     float oa, orr, og, ob;
     if (mode == blend::normal) {
@@ -949,69 +957,103 @@ inline void put(std::uint8_t* px, float r, float g, float b, float a, blend mode
 
 inline double coverage(double d, double soft) { return std::clamp(0.5 - d / soft, 0.0, 1.0); }
 
-double seg_dist2(double px, double py, double ax, double ay, double bx, double by) {
-    double ex = bx - ax, ey = by - ay, wx = px - ax, wy = py - ay;
-    double l2 = ex * ex + ey * ey;
-    double t = l2 > 0 ? std::clamp((wx * ex + wy * ey) / l2, 0.0, 1.0) : 0.0;
-    double dx = wx - ex * t, dy = wy - ey * t;
-    return dx * dx + dy * dy;
-}
 
-// Signed distance to the shape's edge in its own units, negative inside.
-double sdf(const cmd& k, double x, double y) {
+// Signed distance to the shape's edge in its own units, negative inside. With `n`, also the
+// outward direction of the nearest edge (not normalised), for bevels.
+double sdf(const cmd& k, double x, double y, double* n = nullptr) {
     const std::vector<double>& g = k.g;
     switch (k.kind) {
-        case opk::circle: return std::hypot(x - g[0], y - g[1]) - g[2];
+        case opk::circle:
+        case opk::ring: {
+            double dx = x - g[0], dy = y - g[1];
+            double r = std::sqrt(dx * dx + dy * dy);
+            double d = r - g[2];
+            if (k.kind == opk::ring) {
+                if (n) n[0] = d < 0 ? -dx : dx, n[1] = d < 0 ? -dy : dy;
+                return std::fabs(d) - g[3] / 2;
+            }
+            if (n) n[0] = dx, n[1] = dy;
+            return d;
+        }
         case opk::ellipse: {
             double ux = (x - g[0]) / g[2], uy = (y - g[1]) / g[3];
             double k0 = std::sqrt(ux * ux + uy * uy);
             double vx = ux / g[2], vy = uy / g[3];
             double k1 = std::sqrt(vx * vx + vy * vy);
+            if (n) n[0] = vx, n[1] = vy;
             if (k1 < 1e-9) return -std::min(g[2], g[3]);
             return k0 * (k0 - 1) / k1;
         }
-        case opk::ring: return std::fabs(std::hypot(x - g[0], y - g[1]) - g[2]) - g[3] / 2;
         case opk::rect:
         case opk::rrect: {
             double r = k.kind == opk::rrect ? std::clamp(g[4], 0.0, std::min(g[2], g[3]) / 2) : 0.0;
+            double sx = x < g[0] ? -1 : 1, sy = y < g[1] ? -1 : 1;
             double qx = std::fabs(x - g[0]) - (g[2] / 2 - r), qy = std::fabs(y - g[1]) - (g[3] / 2 - r);
             double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
+            if (n) {
+                if (ox > 0 || oy > 0) n[0] = sx * ox, n[1] = sy * oy;
+                else if (qx > qy) n[0] = sx, n[1] = 0;
+                else n[0] = 0, n[1] = sy;
+            }
             return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - r;
         }
         case opk::poly: {
-            double best = 1e300;
+            // Distance to the nearest edge; the sign from the even-odd crossings, without division.
+            const double* inv = k.edge_inv.data();
+            std::size_t cnt = g.size() / 2;
+            double best = 1e300, bx = 0, by = 0;
             bool inside = false;
-            std::size_t n = g.size() / 2;
-            for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+            for (std::size_t i = 0, j = cnt - 1; i < cnt; j = i++) {
                 double xi = g[2 * i], yi = g[2 * i + 1], xj = g[2 * j], yj = g[2 * j + 1];
-                best = std::min(best, seg_dist2(x, y, xj, yj, xi, yi));
-                if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+                double ex = xi - xj, ey = yi - yj, wx = x - xj, wy = y - yj;
+                double t = std::clamp((wx * ex + wy * ey) * inv[i], 0.0, 1.0);
+                double dx = wx - ex * t, dy = wy - ey * t;
+                double d2 = dx * dx + dy * dy;
+                if (d2 < best) best = d2, bx = dx, by = dy;
+                bool a = y >= yj, b = y < yi, c = ex * wy > ey * wx;
+                if ((a && b && c) || (!a && !b && !c)) inside = !inside;
             }
+            if (n) n[0] = inside ? -bx : bx, n[1] = inside ? -by : by;
             double d = std::sqrt(best);
             return inside ? -d : d;
         }
         case opk::path: {
-            double best = 1e300;
-            for (std::size_t i = 1; i + 3 < g.size(); i += 2)
-                best = std::min(best, seg_dist2(x, y, g[i], g[i + 1], g[i + 2], g[i + 3]));
+            double best = 1e300, bx = 0, by = 0;
+            for (std::size_t i = 1; i + 3 < g.size(); i += 2) {
+                double ax = g[i], ay = g[i + 1], ex = g[i + 2] - ax, ey = g[i + 3] - ay, wx = x - ax, wy = y - ay;
+                double l2 = ex * ex + ey * ey;
+                double t = l2 > 0 ? std::clamp((wx * ex + wy * ey) / l2, 0.0, 1.0) : 0.0;
+                double dx = wx - ex * t, dy = wy - ey * t;
+                double d2 = dx * dx + dy * dy;
+                if (d2 < best) best = d2, bx = dx, by = dy;
+            }
+            if (n) n[0] = bx, n[1] = by;
             return std::sqrt(best) - g[0] / 2;
         }
-        default: return -1e9;
+        default:
+            if (n) n[0] = n[1] = 0;
+            return -1e9;
     }
 }
 
-rgba shape_colour(const cmd& k, double qx, double qy) {
-    const paint& p = k.p;
-    if (p.fill_kind == 0 || p.colours.size() < 2) return p.colours[0];
-    if (p.fill_kind == 1) {
-        double r = p.angle * pi / 180, dx = std::cos(r), dy = -std::sin(r);
-        double ext = k.bw * std::fabs(dx) + k.bh * std::fabs(dy);
-        double t = 0.5 + 0.5 * ((qx - k.bx) * dx + (qy - k.by) * dy) / std::max(ext, 1e-9);
-        return ramp(p.colours, float(t));
+// A fill's colour at a point of the shape; the gradient's direction is worked out once per shape.
+struct fill_eval {
+    double dx = 1, dy = 0, inv_ext = 1;
+    explicit fill_eval(const cmd& k) {
+        if (k.p.fill_kind == 1) {
+            double r = k.p.angle * pi / 180;
+            dx = std::cos(r), dy = -std::sin(r);
+            inv_ext = 1 / std::max(1e-9, k.bw * std::fabs(dx) + k.bh * std::fabs(dy));
+        }
     }
-    double ux = (qx - k.bx) / k.bw - p.gx, uy = (qy - k.by) / k.bh - p.gy;
-    return ramp(p.colours, float(std::sqrt(ux * ux + uy * uy)));
-}
+    rgba at(const cmd& k, double qx, double qy) const {
+        const paint& p = k.p;
+        if (p.fill_kind == 0 || p.colours.size() < 2) return p.colours[0];
+        if (p.fill_kind == 1) return ramp(p.colours, float(0.5 + 0.5 * ((qx - k.bx) * dx + (qy - k.by) * dy) * inv_ext));
+        double ux = (qx - k.bx) / k.bw - p.gx, uy = (qy - k.by) / k.bh - p.gy;
+        return ramp(p.colours, float(std::sqrt(ux * ux + uy * uy)));
+    }
+};
 
 struct pixel_box {
     int x0, y0, x1, y1;  // inclusive start, exclusive end
@@ -1040,6 +1082,16 @@ void draw_shape(image& im, cmd k, double ox, double oy) {
     affine inv = k.m.inverse();
     double s = std::sqrt(std::fabs(k.m.det()));
     if (s < 1e-6) return;
+    if (k.kind == opk::poly) {
+        std::size_t n = k.g.size() / 2;
+        k.edge_inv.resize(n);
+        for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+            double ex = k.g[2 * i] - k.g[2 * j], ey = k.g[2 * i + 1] - k.g[2 * j + 1];
+            double l2 = ex * ex + ey * ey;
+            k.edge_inv[i] = l2 > 0 ? 1 / l2 : 0;
+        }
+    }
+    fill_eval fe(k);
     double reach = std::max(p.glow_r, p.rim_w) + p.outline_w / 2 + p.soft + 1.5;
     pixel_box b = whole ? pixel_box{0, 0, im.w, im.h}
                         : place_box(k.m, k.bx - k.bw - reach / s, k.by - k.bh - reach / s, k.bx + k.bw + reach / s,
@@ -1049,56 +1101,92 @@ void draw_shape(image& im, cmd k, double ox, double oy) {
     blend halo = p.add ? blend::add : blend::normal;
     float alpha = float(p.alpha);
     std::uint32_t gseed = std::uint32_t(k.seed), mseed = std::uint32_t(k.seed >> 32);
-    double eps = 0.5 / s;
+    bool bevel = p.bevel_w > 0 && p.outline_w <= 0;
     const double lx = -0.6, ly = -0.8;  // towards the light, top left
-    for (int y = b.y0; y < b.y1; ++y) {
-        std::uint8_t* row = &im.rgba[std::size_t(y) * std::size_t(im.w) * 4];
-        for (int x = b.x0; x < b.x1; ++x) {
-            double qx, qy;
-            inv.apply(x + 0.5, y + 0.5, qx, qy);
-            double d = whole ? -1e9 : sdf(k, qx, qy) * s;
+    // How fast the pixel distance can change per pixel: 1 for a plain placement, more when
+    // the placement stretches one way (the smallest singular value of the map).
+    double aa = k.m.a * k.m.a + k.m.b * k.m.b, cc = k.m.c * k.m.c + k.m.d * k.m.d, ac = k.m.a * k.m.c + k.m.b * k.m.d;
+    double tr = (aa + cc) / 2, disc = std::sqrt(std::max(0.0, (aa - cc) * (aa - cc) / 4 + ac * ac));
+    double smin = std::sqrt(std::max(1e-12, tr - disc));
+    double lip = (s / smin) * (k.kind == opk::ellipse ? 1.6 : 1.0) * 1.02;
+    double inner = std::max(p.soft, p.bevel_w) + 1;
+    auto shade_pixel = [&](int x, int y, bool deep) {
+        double qx, qy;
+        inv.apply(x + 0.5, y + 0.5, qx, qy);
+        double d = -1e9;
+        double nrm[2] = {0, 0};
+        if (!deep) {
+            d = sdf(k, qx, qy, bevel ? nrm : nullptr) * s;
             if (p.outline_w > 0) d = std::fabs(d) - p.outline_w / 2;
-            if (d > reach) continue;
-            std::uint8_t* px = row + std::size_t(x) * 4;
-            if (mode == blend::cut) {
-                put(px, 0, 0, 0, float(coverage(d, p.soft)) * alpha, mode);
-                continue;
-            }
-            if (p.glow_r > 0 && d < p.glow_r) {
-                double t = d <= 0 ? 1.0 : 1.0 - d / p.glow_r;
-                float ga = float(p.glow_a * t * t) * alpha * p.glow_c.a;
-                put(px, p.glow_c.r, p.glow_c.g, p.glow_c.b, ga, halo);
-            }
-            if (p.rim_w > 0) {
-                float ra = float(coverage(d - p.rim_w, p.soft)) * alpha * p.rim_c.a;
-                put(px, p.rim_c.r, p.rim_c.g, p.rim_c.b, ra, blend::normal);
-            }
-            float cov = float(coverage(d, p.soft));
-            if (cov <= 0) continue;
-            rgba c = shape_colour(k, qx, qy);
-            if (p.bevel_w > 0 && d > -p.bevel_w && !whole) {
-                double gx = sdf(k, qx + eps, qy) - sdf(k, qx - eps, qy);
-                double gy = sdf(k, qx, qy + eps) - sdf(k, qx, qy - eps);
-                double nx = gx * inv.a + gy * inv.b, ny = gx * inv.c + gy * inv.d;
-                double nl = std::sqrt(nx * nx + ny * ny);
-                if (nl > 1e-12) {
-                    double depth = std::clamp(1 + d / p.bevel_w, 0.0, 1.0);
-                    float sh = float((nx * lx + ny * ly) / nl * depth * p.bevel_a);
-                    if (sh > 0) c.r += (1 - c.r) * sh, c.g += (1 - c.g) * sh, c.b += (1 - c.b) * sh;
-                    else c.r *= 1 + sh, c.g *= 1 + sh, c.b *= 1 + sh;
-                }
-            }
-            if (p.grain != 0) {
-                float f = 1 + float(p.grain) * 2 * (hashf(x, y, 7, gseed) - 0.5f);
-                c.r *= f, c.g *= f, c.b *= f;
-            }
-            if (p.mottle_a != 0) {
-                float f = 1 + float(p.mottle_a) * 2 * (vnoise2(float(x / p.mottle_s), float(y / p.mottle_s), mseed) - 0.5f);
-                c.r *= f, c.g *= f, c.b *= f;
-            }
-            put(px, c.r, c.g, c.b, cov * alpha * c.a, mode);
+            if (d > reach) return;
         }
-    }
+        std::uint8_t* px = &im.rgba[(std::size_t(y) * std::size_t(im.w) + std::size_t(x)) * 4];
+        if (mode == blend::cut) {
+            put(px, 0, 0, 0, float(coverage(d, p.soft)) * alpha, mode);
+            return;
+        }
+        if (p.glow_r > 0 && d < p.glow_r) {
+            double t = d <= 0 ? 1.0 : 1.0 - d / p.glow_r;
+            float ga = float(p.glow_a * t * t) * alpha * p.glow_c.a;
+            put(px, p.glow_c.r, p.glow_c.g, p.glow_c.b, ga, halo);
+        }
+        if (p.rim_w > 0) {
+            float ra = float(coverage(d - p.rim_w, p.soft)) * alpha * p.rim_c.a;
+            put(px, p.rim_c.r, p.rim_c.g, p.rim_c.b, ra, blend::normal);
+        }
+        float cov = float(coverage(d, p.soft));
+        if (cov <= 0) return;
+        rgba c = fe.at(k, qx, qy);
+        if (bevel && d > -p.bevel_w) {
+            double nx = nrm[0] * inv.a + nrm[1] * inv.b, ny = nrm[0] * inv.c + nrm[1] * inv.d;
+            double nl = std::sqrt(nx * nx + ny * ny);
+            if (nl > 1e-12) {
+                double depth = std::clamp(1 + d / p.bevel_w, 0.0, 1.0);
+                float sh = float((nx * lx + ny * ly) / nl * depth * p.bevel_a);
+                if (sh > 0) c.r += (1 - c.r) * sh, c.g += (1 - c.g) * sh, c.b += (1 - c.b) * sh;
+                else c.r *= 1 + sh, c.g *= 1 + sh, c.b *= 1 + sh;
+            }
+        }
+        if (p.grain != 0) {
+            float f = 1 + float(p.grain) * 2 * (hashf(x, y, 7, gseed) - 0.5f);
+            c.r *= f, c.g *= f, c.b *= f;
+        }
+        if (p.mottle_a != 0) {
+            float f = 1 + float(p.mottle_a) * 2 * (vnoise2(float(x / p.mottle_s), float(y / p.mottle_s), mseed) - 0.5f);
+            c.r *= f, c.g *= f, c.b *= f;
+        }
+        put(px, c.r, c.g, c.b, cov * alpha * c.a, mode);
+    };
+    // Square blocks, halved down to 4 pixels: one distance at a block's centre tells whether
+    // every pixel of it lies beyond the shape's reach (skipped) or deep inside (painted without
+    // distances); only blocks across an edge are worked pixel by pixel.
+    auto block = [&](auto& self, int x0, int y0, int size) -> void {
+        int x1 = std::min(b.x1, x0 + size), y1 = std::min(b.y1, y0 + size);
+        if (x0 >= x1 || y0 >= y1) return;
+        bool deep = whole;
+        if (!whole) {
+            double qx, qy;
+            inv.apply(x0 + size / 2.0, y0 + size / 2.0, qx, qy);
+            double dc = sdf(k, qx, qy) * s;
+            if (p.outline_w > 0) dc = std::fabs(dc) - p.outline_w / 2;
+            double r = size * 0.7072 * lip;
+            if (dc - r > reach) return;
+            deep = p.outline_w <= 0 && dc + r < -inner;
+            if (!deep && size > 4) {
+                int h = size / 2;
+                self(self, x0, y0, h);
+                self(self, x0 + h, y0, h);
+                self(self, x0, y0 + h, h);
+                self(self, x0 + h, y0 + h, h);
+                return;
+            }
+        }
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) shade_pixel(x, y, deep);
+    };
+    constexpr int T = 16;
+    for (int ty = b.y0; ty < b.y1; ty += T)
+        for (int tx = b.x0; tx < b.x1; tx += T) block(block, tx, ty, T);
 }
 
 // One star: a bright core, an optional halo and flare, drawn where it wraps too.
