@@ -241,6 +241,7 @@ void o_control::derive() {
     const double formation = owned(13) && g.maingun == 1 ? 20 : 0;
     g.armor = g.skillsystem.at(0, 0).num() + item + formation + g.playerlevel;
     g.skillsystem.at(0, 3) = g.armor;
+    g.skillsystem.at(2, 3) = 5 + g.overload + g.bombspeed;  // the bomb value the skill table keeps
 
     g.meleedmg = 1 + 0.2 * count(12) + 0.4 * count(16) + 0.6 * count(18);
 
