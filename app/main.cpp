@@ -12,6 +12,9 @@
 #include "engine/assets.h"
 #include "engine/audio/audio.h"
 #include "engine/gfx/raster.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/text.h"
+#include "engine/gfx/window.h"
 #include "engine/log.h"
 #include "engine/loop.h"
 
@@ -34,7 +37,8 @@ std::string default_data_dir() {
 
 int main(int argc, char** argv) {
     CLI::App app{"Drakmoor, a horizontally scrolling shoot-'em-up"};
-    std::string platform = "desktop", display, save_dir, room, script_file, state_file, data_dir = default_data_dir();
+    std::string platform = "desktop", display, save_dir, room, script_file, state_file, screenshot,
+        data_dir = default_data_dir();
     std::uint64_t seed = 1, frames = 0;
     double zdebug = 0;
     bool headless = false, validate = false, version = false;
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
     app.add_option("--frames", frames, "exit after this many frames");
     app.add_option("--script", script_file, "input script: FRAME EVENT ARGS per line");
     app.add_option("--state", state_file, "write the state as JSON at exit");
+    app.add_option("--screenshot", screenshot, "with --headless: draw offscreen and write the last frame as PNG");
     app.add_flag("--validate", validate, "load every data file and report the first fault");
     app.add_flag("--version", version, "print the version");
     CLI11_PARSE(app, argc, argv);
@@ -57,6 +62,10 @@ int main(int argc, char** argv) {
     if (version) {
         std::cout << "drakmoor " << DRAKMOOR_VERSION << '\n';
         return 0;
+    }
+    if (!screenshot.empty() && !headless) {
+        std::cerr << "drakmoor: --screenshot needs --headless\n";
+        return 2;
     }
 
     game::launch_options lo;
@@ -80,6 +89,7 @@ int main(int argc, char** argv) {
     eng::set_runtime(&rt);
     try {
         game::load_data(rt, data_dir);
+        gfx::text::check_fonts();
     } catch (const eng::data_error& e) {
         std::cerr << e.what() << '\n';
         return 1;
@@ -124,6 +134,19 @@ int main(int argc, char** argv) {
 
     eng::loop_options opt;
     opt.headless = headless;
+    opt.window_w = lo.display_w, opt.window_h = lo.display_h;
+    bool shot_written = false;
+    if (!headless) {
+        gfx::install_window_backend();
+    } else if (!screenshot.empty()) {
+        // The real drawing on SDL's offscreen driver; other headless runs keep the null backend.
+        std::string why;
+        if (!gfx::open_offscreen(lo.display_w, lo.display_h, {}, &why)) {
+            std::cerr << "drakmoor: cannot draw offscreen: " << why << '\n';
+            return 1;
+        }
+        opt.after_last_frame = [&] { shot_written = gfx::save_png(gfx::read_frame(), screenshot); };
+    }
     opt.max_frames = frames;
     opt.script = script_file.empty() ? nullptr : &script;
     int code = 0;
@@ -133,6 +156,11 @@ int main(int argc, char** argv) {
     } catch (const eng::data_error& e) {
         std::cerr << e.what() << '\n';
         return 2;
+    }
+    gfx::close_offscreen();
+    if (!screenshot.empty() && !shot_written) {
+        std::cerr << "drakmoor: cannot write " << screenshot << '\n';
+        code = code ? code : 1;
     }
     if (!state_file.empty()) {
         std::ofstream f(state_file);

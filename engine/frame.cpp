@@ -216,7 +216,12 @@ void runtime::run_motion() {
 }
 
 void runtime::run_drawing() {
-    gfx::begin_frame();
+    // The ports of the views drawn to the display span the picture that fills the display.
+    int port_w = 0, port_h = 0;
+    for (const view_def& vw : views_)
+        if (vw.enabled && vw.surface < 0)
+            port_w = std::max(port_w, vw.port_x + vw.port_w), port_h = std::max(port_h, vw.port_y + vw.port_h);
+    gfx::begin_frame(port_w, port_h);
     // Draw handlers run in logic runs too: several of them keep flags such as the overlay.
     draw_list_.clear();
     for (instance* in : order_)
@@ -232,7 +237,7 @@ void runtime::run_drawing() {
         if (!vw.enabled) continue;
         any = true;
         view_current_ = v;
-        gfx::begin_view(vw.x, vw.y, vw.w, vw.h, vw.angle, vw.port_x, vw.port_y, vw.port_w, vw.port_h);
+        gfx::begin_view(vw.x, vw.y, vw.w, vw.h, vw.angle, vw.port_x, vw.port_y, vw.port_w, vw.port_h, vw.surface);
         if (show_colour_) gfx::clear_display(bg_colour_);
         for (const bg_layer& l : layers_)
             if (l.visible && !l.foreground && l.bg != no_resource)

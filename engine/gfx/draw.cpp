@@ -1,15 +1,51 @@
-// Drawing state and the null backend: every call is accepted, nothing is drawn. Text is
-// measured from the font's size so layouts that depend on widths work in logic runs.
+// The drawing state and the geometry of everything drawn: sprites, shapes, strips and texts
+// become textured triangles handed to the backend, in drawing coordinates, under the current
+// pass (view, GUI layer or render target). With the null backend the state is kept, render
+// targets and shaders answer as they would, and texts are measured from the fonts, but no
+// geometry is made.
 #include "engine/gfx/draw.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "engine/assets.h"
+#include "engine/device.h"
+#include "engine/gfx/backend.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/text.h"
 
 namespace gfx {
 
+namespace detail {
 namespace {
+std::unique_ptr<backend>& current() {
+    static std::unique_ptr<backend> b = std::make_unique<backend>();
+    return b;
+}
+}  // namespace
+backend& be() { return *current(); }
+void set_backend(std::unique_ptr<backend> b) { current() = b ? std::move(b) : std::make_unique<backend>(); }
+}  // namespace detail
+
+using detail::be;
+using detail::pass;
+using detail::region;
+using detail::vtx;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+// The shaders the game draws through, by name; the backend compiles them in this order.
+constexpr std::array<std::string_view, 2> shader_names = {"shader0", "shader_scanlines"};
+
+struct surface_rec {
+    int w = 1, h = 1;
+};
+
 struct state {
     colour col = eng::c_white;
     double alpha = 1;
@@ -17,35 +53,292 @@ struct state {
     halign ha = fa_left;
     valign va = fa_top;
     blend bl = blend::normal;
+    int shader = -1;
+
     int next_surface = 1;
-    std::unordered_map<int, std::pair<int, int>> surfaces;
+    std::map<int, surface_rec> surfaces;
+    double surface_scale = 1;  // render-target pixels per drawing unit
+
+    // The frame.
+    letterbox lb;
+    int disp_w = 960, disp_h = 640, port_w = 960, port_h = 640;
+    pass cur;
+    double unit_px = 1;  // output pixels per drawing unit in the current pass
+    struct saved {
+        pass p;
+        double unit_px;
+    };
+    std::vector<saved> targets;
+
+    // A strip being built.
+    texture strip_tex;
+    std::vector<vtx> strip;
+
+    std::vector<text::line> lines;
+    std::vector<vtx> buf;
 };
 state& st() {
     static state s;
     return s;
 }
 
-double font_px() {
-    const eng::font_info* f = eng::assets().font_at(st().font);
-    return f ? f->size : 12;
+bool real() { return be().draws(); }
+
+std::uint8_t to_byte(double a) {
+    if (!(a > 0)) return 0;
+    if (a >= 1) return 255;
+    return std::uint8_t(std::lround(a * 255));
 }
 
-// Lines split at "#".
-template <class F>
-void each_line(std::string_view s, F&& f) {
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t p = s.find('#', start);
-        f(s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
-        if (p == std::string_view::npos) break;
-        start = p + 1;
-    }
+vtx make(double x, double y, double u, double v, colour c, double a) {
+    return vtx{float(x), float(y), float(u), float(v), std::uint8_t(eng::colour_r(c)), std::uint8_t(eng::colour_g(c)),
+               std::uint8_t(eng::colour_b(c)), to_byte(a)};
 }
+
+colour mix(colour a, colour b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    auto ch = [&](int x, int y) { return int(std::lround(x + (y - x) * t)); };
+    return eng::rgb(ch(eng::colour_r(a), eng::colour_r(b)), ch(eng::colour_g(a), eng::colour_g(b)),
+                    ch(eng::colour_b(a), eng::colour_b(b)));
+}
+
+// The colour at (tx, ty) of a rectangle whose corners are top left, top right, bottom right and
+// bottom left.
+colour corner_mix(const std::array<colour, 4>& c, double tx, double ty) {
+    return mix(mix(c[0], c[1], tx), mix(c[3], c[2], tx), ty);
+}
+
+void emit(int slot, const vtx* v, std::size_t n) { be().triangles(slot, st().bl, st().shader, v, n); }
+
+// A quadrilateral given clockwise from its top left.
+void quad(int slot, const vtx& a, const vtx& b, const vtx& c, const vtx& d) {
+    vtx v[6] = {a, b, c, a, c, d};
+    emit(slot, v, 6);
+}
+
+int frame_of(const eng::sprite_info& s, double frame) {
+    if (!std::isfinite(frame)) return 0;
+    int n = std::max(1, s.frames);
+    long long f = (long long)std::floor(frame) % n;
+    return int(f < 0 ? f + n : f);
+}
+
+// Maps drawing rectangle (vx, vy, vw, vh), turned by angle around its centre, onto the pass.
+void set_projection(pass& p, double vx, double vy, double vw, double vh, double angle) {
+    vw = vw == 0 ? 1 : vw, vh = vh == 0 ? 1 : vh;
+    double a = -angle * pi / 180, c = std::cos(a), s = std::sin(a);
+    double cx = vx + vw / 2, cy = vy + vh / 2;
+    p.m[0] = 2 * c / vw, p.m[1] = 2 * s / vw;
+    p.m[2] = -(p.m[0] * cx + p.m[1] * cy);
+    p.m[3] = -2 * s / vh, p.m[4] = 2 * c / vh;
+    p.m[5] = -(p.m[3] * cx + p.m[4] * cy);
+}
+
+// A display rectangle (display pixels) in output pixels.
+void display_rect(double x, double y, double w, double h, pass& p) {
+    const letterbox& lb = st().lb;
+    int x0 = int(std::lround(lb.x + x * lb.scale)), y0 = int(std::lround(lb.y + y * lb.scale));
+    int x1 = int(std::lround(lb.x + (x + w) * lb.scale)), y1 = int(std::lround(lb.y + (y + h) * lb.scale));
+    p.surface = -1;
+    p.x = x0, p.y = y0, p.w = std::max(1, x1 - x0), p.h = std::max(1, y1 - y0);
+}
+
+void surface_rect(int id, double x, double y, double w, double h, pass& p) {
+    double s = st().surface_scale;
+    int x0 = int(std::lround(x * s)), y0 = int(std::lround(y * s));
+    int x1 = int(std::lround((x + w) * s)), y1 = int(std::lround((y + h) * s));
+    p.surface = id;
+    p.x = x0, p.y = y0, p.w = std::max(1, x1 - x0), p.h = std::max(1, y1 - y0);
+}
+
+void apply_pass(const pass& p, double unit_px) {
+    st().cur = p;
+    st().unit_px = unit_px;
+    be().set_pass(p);
+}
+
+bool is_target(int id) {
+    if (st().cur.surface == id) return true;
+    for (const auto& t : st().targets)
+        if (t.p.surface == id) return true;
+    return false;
+}
+
+region surface_picture(int id) {
+    if (!st().surfaces.count(id)) return {};
+    return be().surface_region(id, is_target(id));
+}
+
+// Sprite frame quad: the frame's rectangle (sprite pixels l, t, r, b) placed by a transform.
+void sprite_quad(const region& rg, double l, double t, double r, double b, double x, double y, double xs,
+                 double ys, double angle, colour c, double alpha) {
+    double a = angle * pi / 180, ca = std::cos(a), sa = std::sin(a);
+    auto at = [&](double lx, double ly, double u, double v) {
+        lx *= xs, ly *= ys;
+        return make(x + lx * ca + ly * sa, y - lx * sa + ly * ca, u, v, c, alpha);
+    };
+    quad(rg.slot, at(l, t, rg.u0, rg.v0), at(r, t, rg.u1, rg.v0), at(r, b, rg.u1, rg.v1), at(l, b, rg.u0, rg.v1));
+}
+
+void fill_rect(double x1, double y1, double x2, double y2, const std::array<colour, 4>& c, double alpha,
+               double bx1, double by1, double bw, double bh) {
+    auto at = [&](double x, double y) {
+        return make(x, y, 0, 0, corner_mix(c, bw > 0 ? (x - bx1) / bw : 0, bh > 0 ? (y - by1) / bh : 0), alpha);
+    };
+    quad(-1, at(x1, y1), at(x2, y1), at(x2, y2), at(x1, y2));
+}
+
+void rect_impl(double x1, double y1, double x2, double y2, const std::array<colour, 4>& c, double alpha,
+               bool outline) {
+    if (!real()) return;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    double w = x2 - x1, h = y2 - y1;
+    if (!outline || w <= 2 || h <= 2) {
+        fill_rect(x1, y1, x2, y2, c, alpha, x1, y1, w, h);
+        return;
+    }
+    fill_rect(x1, y1, x2, y1 + 1, c, alpha, x1, y1, w, h);
+    fill_rect(x1, y2 - 1, x2, y2, c, alpha, x1, y1, w, h);
+    fill_rect(x1, y1 + 1, x1 + 1, y2 - 1, c, alpha, x1, y1, w, h);
+    fill_rect(x2 - 1, y1 + 1, x2, y2 - 1, c, alpha, x1, y1, w, h);
+}
+
+void line_impl(double x1, double y1, double x2, double y2, double w, colour c1, colour c2, double alpha) {
+    double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+    if (w <= 0) return;
+    double nx = 0, ny = w / 2;
+    if (len > 0) nx = -dy / len * w / 2, ny = dx / len * w / 2;
+    quad(-1, make(x1 + nx, y1 + ny, 0, 0, c1, alpha), make(x2 + nx, y2 + ny, 0, 0, c2, alpha),
+         make(x2 - nx, y2 - ny, 0, 0, c2, alpha), make(x1 - nx, y1 - ny, 0, 0, c1, alpha));
+}
+
+int circle_segments(double r) { return std::clamp(int(r / 2), 24, 128); }
+
+// A closed outline as a band one unit wide inside it, coloured per point.
+template <class C>
+void ring(const std::vector<std::pair<double, double>>& pts, double cx, double cy, C&& colour_at, double alpha) {
+    auto& buf = st().buf;
+    buf.clear();
+    std::size_t n = pts.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto [ax, ay] = pts[i];
+        auto [bx, by] = pts[(i + 1) % n];
+        auto inset = [&](double x, double y) {
+            double dx = cx - x, dy = cy - y, d = std::hypot(dx, dy);
+            return d > 1 ? std::pair{x + dx / d, y + dy / d} : std::pair{cx, cy};
+        };
+        auto [aix, aiy] = inset(ax, ay);
+        auto [bix, biy] = inset(bx, by);
+        vtx a = make(ax, ay, 0, 0, colour_at(ax, ay), alpha), b = make(bx, by, 0, 0, colour_at(bx, by), alpha);
+        vtx ai = make(aix, aiy, 0, 0, colour_at(ax, ay), alpha), bi = make(bix, biy, 0, 0, colour_at(bx, by), alpha);
+        buf.insert(buf.end(), {a, b, bi, a, bi, ai});
+    }
+    emit(-1, buf.data(), buf.size());
+}
+
+// A filled shape as a fan from its centre.
+template <class C>
+void fan(const std::vector<std::pair<double, double>>& pts, double cx, double cy, colour centre, C&& colour_at,
+         double alpha) {
+    auto& buf = st().buf;
+    buf.clear();
+    std::size_t n = pts.size();
+    vtx m = make(cx, cy, 0, 0, centre, alpha);
+    for (std::size_t i = 0; i < n; ++i) {
+        auto [ax, ay] = pts[i];
+        auto [bx, by] = pts[(i + 1) % n];
+        buf.insert(buf.end(), {m, make(ax, ay, 0, 0, colour_at(ax, ay), alpha), make(bx, by, 0, 0, colour_at(bx, by), alpha)});
+    }
+    emit(-1, buf.data(), buf.size());
+}
+
+// Moves a point by less than an output pixel onto the pixel grid, so unturned text lands on
+// whole pixels and stays sharp. Only where the pass itself is not turned.
+void snap_to_pixels(double& x, double& y) {
+    const pass& p = st().cur;
+    if (p.m[1] != 0 || p.m[3] != 0 || p.m[0] == 0 || p.m[4] == 0) return;
+    double hx = p.w / 2.0, hy = p.h / 2.0;
+    double ox = (p.m[0] * x + p.m[2] + 1) * hx, oy = (p.m[4] * y + p.m[5] + 1) * hy;
+    x += (std::round(ox) - ox) / (p.m[0] * hx);
+    y += (std::round(oy) - oy) / (p.m[4] * hy);
+}
+
+double text_quant(double s) {
+    // Glyphs are drawn from pictures made at the output's scale, in a few steps so the number of
+    // glyph sets stays small.
+    if (s <= 1.05) return 1;
+    if (s >= 4) return 4;
+    return std::ceil(s * 4 - 0.2) / 4;
+}
+
+void text_impl(double x, double y, std::string_view s, double sep, double wrap, double xs, double ys, double angle,
+               const std::array<colour, 4>& c, double alpha) {
+    if (!real() || s.empty()) return;
+    state& S = st();
+    eng::font_id f = S.font;
+    text::layout(f, s, wrap, S.lines);
+    double cell = text::line_height(f);
+    double lh = sep > 0 ? sep : cell;
+    double total = lh * double(S.lines.size());
+    double top = S.va == fa_top ? 0 : S.va == fa_middle ? -total / 2 : -total;
+    double q = text_quant(S.unit_px * std::max(std::abs(xs), std::abs(ys)));
+    double a = angle * pi / 180, ca = std::cos(a), sa = std::sin(a);
+    auto place = [&](double lx, double ly, double u, double v, colour col) {
+        lx *= xs, ly *= ys;
+        return make(x + lx * ca + ly * sa, y - lx * sa + ly * ca, u, v, col, alpha);
+    };
+    auto& buf = S.buf;
+    buf.clear();
+    int slot = -2;
+    auto flush = [&] {
+        if (!buf.empty()) emit(slot, buf.data(), buf.size());
+        buf.clear();
+    };
+    for (std::size_t li = 0; li < S.lines.size(); ++li) {
+        const text::line& ln = S.lines[li];
+        double left = S.ha == fa_left ? 0 : S.ha == fa_center ? -ln.width / 2 : -ln.width;
+        double lt = top + lh * double(li);
+        double pen = left;
+        if (angle == 0 && xs == 1 && ys == 1) {
+            double sx = x + left, sy = y + lt;
+            snap_to_pixels(sx, sy);
+            pen = sx - x, lt = sy - y;
+            left = pen;
+        }
+        double lw = ln.width > 0 ? ln.width : 1;
+        for (std::size_t i = ln.begin; i < ln.end;) {
+            char32_t ch = text::next_char(s, i);
+            detail::glyph_quad g;
+            if (be().glyph(f, q, ch, g) && g.x1 > g.x0) {
+                if (g.r.slot != slot) {
+                    flush();
+                    slot = g.r.slot;
+                }
+                double gx0 = pen + g.x0, gx1 = pen + g.x1, gy0 = lt + g.y0, gy1 = lt + g.y1;
+                auto col = [&](double gx, double gy) { return corner_mix(c, (gx - left) / lw, (gy - lt) / cell); };
+                vtx p0 = place(gx0, gy0, g.r.u0, g.r.v0, col(gx0, gy0)), p1 = place(gx1, gy0, g.r.u1, g.r.v0, col(gx1, gy0));
+                vtx p2 = place(gx1, gy1, g.r.u1, g.r.v1, col(gx1, gy1)), p3 = place(gx0, gy1, g.r.u0, g.r.v1, col(gx0, gy1));
+                buf.insert(buf.end(), {p0, p1, p2, p0, p2, p3});
+            }
+            pen += text::advance(f, ch);
+        }
+    }
+    flush();
+}
+
+std::array<colour, 4> plain() {
+    colour c = st().col;
+    return {c, c, c, c};
+}
+
 }  // namespace
 
-void set_colour(colour c) { st().col = c; }
+// ---- State --------------------------------------------------------------------------------------
+
+void set_colour(colour c) { st().col = c & 0xFFFFFF; }
 colour get_colour() { return st().col; }
-void set_alpha(double a) { st().alpha = std::clamp(a, 0.0, 1.0); }
+void set_alpha(double a) { st().alpha = std::isfinite(a) ? std::clamp(a, 0.0, 1.0) : 1.0; }
 double get_alpha() { return st().alpha; }
 void set_font(eng::font_id f) { st().font = f; }
 eng::font_id get_font() { return st().font; }
@@ -56,86 +349,422 @@ valign get_valign() { return st().va; }
 void set_blend(blend b) { st().bl = b; }
 blend get_blend() { return st().bl; }
 
-void draw_sprite(eng::sprite_id, double, double, double) {}
-void draw_sprite_ext(eng::sprite_id, double, double, double, double, double, double, colour, double) {}
-void draw_sprite_stretched(eng::sprite_id, double, double, double, double, double) {}
-void draw_sprite_stretched_ext(eng::sprite_id, double, double, double, double, double, colour, double) {}
-void draw_sprite_part_ext(eng::sprite_id, double, double, double, double, double, double, double, double, double,
-                          colour, double) {}
-void draw_rectangle(double, double, double, double, bool) {}
-void draw_rectangle_colour(double, double, double, double, colour, colour, colour, colour, bool) {}
-void draw_roundrect_colour(double, double, double, double, colour, colour, bool) {}
-void draw_line_width(double, double, double, double, double) {}
-void draw_line(double, double, double, double) {}
-void draw_circle(double, double, double, bool) {}
-void draw_circle_colour(double, double, double, colour, colour, bool) {}
-void draw_triangle(double, double, double, double, double, double, bool) {}
+// ---- Sprites ------------------------------------------------------------------------------------
 
-texture sprite_texture(eng::sprite_id s, double frame) { return {1, s, int(frame)}; }
-texture surface_texture(int surface) { return {2, surface, 0}; }
-void primitive_begin_strip(texture) {}
-void vertex(double, double, double, double, colour, double) {}
-void primitive_end() {}
-
-void draw_text(double, double, std::string_view) {}
-void draw_text_ext(double, double, std::string_view, double, double) {}
-void draw_text_transformed(double, double, std::string_view, double, double, double) {}
-void draw_text_ext_transformed(double, double, std::string_view, double, double, double, double, double) {}
-void draw_text_colour(double, double, std::string_view, colour, colour, colour, colour, double) {}
-void draw_text_transformed_colour(double, double, std::string_view, double, double, double, colour, colour, colour,
-                                  colour, double) {}
-void draw_text_ext_colour(double, double, std::string_view, double, double, colour, colour, colour, colour, double) {}
-void draw_text_ext_transformed_colour(double, double, std::string_view, double, double, double, double, double,
-                                      colour, colour, colour, colour, double) {}
-
-double string_width(std::string_view s) {
-    double w = 0;
-    each_line(s, [&](std::string_view l) { w = std::max(w, double(l.size()) * font_px() * 0.6); });
-    return w;
+void draw_sprite(eng::sprite_id s, double frame, double x, double y) {
+    draw_sprite_ext(s, frame, x, y, 1, 1, 0, eng::c_white, st().alpha);
 }
-double string_height(std::string_view s) {
-    int n = 0;
-    each_line(s, [&](std::string_view) { ++n; });
-    return n * font_px() * 1.2;
+
+void draw_sprite_ext(eng::sprite_id s, double frame, double x, double y, double xscale, double yscale, double angle,
+                     colour c, double alpha) {
+    if (!real()) return;
+    const eng::sprite_info* si = eng::assets().sprite_at(s);
+    if (!si) return;
+    region rg = be().sprite_frame(s, frame_of(*si, frame));
+    if (rg.slot < 0) return;
+    sprite_quad(rg, -si->xorig, -si->yorig, si->width - si->xorig, si->height - si->yorig, x, y, xscale, yscale,
+                angle, c, alpha);
 }
+
+void draw_sprite_stretched(eng::sprite_id s, double frame, double x, double y, double w, double h) {
+    draw_sprite_stretched_ext(s, frame, x, y, w, h, eng::c_white, st().alpha);
+}
+
+void draw_sprite_stretched_ext(eng::sprite_id s, double frame, double x, double y, double w, double h, colour c,
+                               double alpha) {
+    if (!real()) return;
+    const eng::sprite_info* si = eng::assets().sprite_at(s);
+    if (!si) return;
+    region rg = be().sprite_frame(s, frame_of(*si, frame));
+    if (rg.slot < 0) return;
+    quad(rg.slot, make(x, y, rg.u0, rg.v0, c, alpha), make(x + w, y, rg.u1, rg.v0, c, alpha),
+         make(x + w, y + h, rg.u1, rg.v1, c, alpha), make(x, y + h, rg.u0, rg.v1, c, alpha));
+}
+
+void draw_sprite_part_ext(eng::sprite_id s, double frame, double left, double top, double w, double h, double x,
+                          double y, double xscale, double yscale, colour c, double alpha) {
+    if (!real()) return;
+    const eng::sprite_info* si = eng::assets().sprite_at(s);
+    if (!si) return;
+    region rg = be().sprite_frame(s, frame_of(*si, frame));
+    if (rg.slot < 0) return;
+    // A part reaching outside the frame is cut to it, the drawn part keeping its place.
+    double l = std::max(0.0, left), t = std::max(0.0, top);
+    double r = std::min(double(si->width), left + w), b = std::min(double(si->height), top + h);
+    if (r <= l || b <= t) return;
+    x += (l - left) * xscale, y += (t - top) * yscale;
+    auto u = [&](double px) { return rg.u0 + (rg.u1 - rg.u0) * px / si->width; };
+    auto v = [&](double py) { return rg.v0 + (rg.v1 - rg.v0) * py / si->height; };
+    double x2 = x + (r - l) * xscale, y2 = y + (b - t) * yscale;
+    quad(rg.slot, make(x, y, u(l), v(t), c, alpha), make(x2, y, u(r), v(t), c, alpha),
+         make(x2, y2, u(r), v(b), c, alpha), make(x, y2, u(l), v(b), c, alpha));
+}
+
+// ---- Shapes -------------------------------------------------------------------------------------
+
+void draw_rectangle(double x1, double y1, double x2, double y2, bool outline) {
+    rect_impl(x1, y1, x2, y2, plain(), st().alpha, outline);
+}
+
+void draw_rectangle_colour(double x1, double y1, double x2, double y2, colour c1, colour c2, colour c3, colour c4,
+                           bool outline) {
+    // The corners belong to the rectangle as given, whichever way round its points are.
+    std::array<colour, 4> c{c1, c2, c3, c4};
+    if (x1 > x2) std::swap(c[0], c[1]), std::swap(c[2], c[3]);
+    if (y1 > y2) std::swap(c[0], c[3]), std::swap(c[1], c[2]);
+    rect_impl(x1, y1, x2, y2, c, st().alpha, outline);
+}
+
+void draw_roundrect_colour(double x1, double y1, double x2, double y2, colour c1, colour c2, bool outline) {
+    if (!real()) return;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    double w = x2 - x1, h = y2 - y1;
+    double r = std::min({10.0, w / 2, h / 2});
+    std::vector<std::pair<double, double>> pts;
+    constexpr int per_corner = 8;
+    const double cxs[4] = {x2 - r, x2 - r, x1 + r, x1 + r}, cys[4] = {y1 + r, y2 - r, y2 - r, y1 + r};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i <= per_corner; ++i) {
+            // Clockwise on the screen from the top right corner's top.
+            double a = (-90 + 90 * k + 90.0 * i / per_corner) * pi / 180;
+            pts.emplace_back(cxs[k] + r * std::cos(a), cys[k] + r * std::sin(a));
+        }
+    double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+    if (outline) {
+        // An outline has no centre: it runs from the first colour along the top to the second
+        // along the bottom.
+        ring(pts, cx, cy, [&](double, double y) { return mix(c1, c2, h > 0 ? (y - y1) / h : 0); }, st().alpha);
+    } else {
+        fan(pts, cx, cy, c1, [&](double, double) { return c2; }, st().alpha);
+    }
+}
+
+void draw_line_width(double x1, double y1, double x2, double y2, double w) {
+    if (!real()) return;
+    line_impl(x1, y1, x2, y2, w, st().col, st().col, st().alpha);
+}
+
+void draw_line(double x1, double y1, double x2, double y2) { draw_line_width(x1, y1, x2, y2, 1); }
+
+void draw_circle(double x, double y, double r, bool outline) { draw_circle_colour(x, y, r, st().col, st().col, outline); }
+
+void draw_circle_colour(double x, double y, double r, colour inner, colour outer, bool outline) {
+    if (!real() || !(r > 0)) return;
+    int n = circle_segments(r);
+    std::vector<std::pair<double, double>> pts;
+    pts.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * pi * i / n;
+        pts.emplace_back(x + r * std::cos(a), y + r * std::sin(a));
+    }
+    if (outline) ring(pts, x, y, [&](double, double) { return outer; }, st().alpha);
+    else fan(pts, x, y, inner, [&](double, double) { return outer; }, st().alpha);
+}
+
+void draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline) {
+    if (!real()) return;
+    colour c = st().col;
+    double a = st().alpha;
+    if (outline) {
+        line_impl(x1, y1, x2, y2, 1, c, c, a);
+        line_impl(x2, y2, x3, y3, 1, c, c, a);
+        line_impl(x3, y3, x1, y1, 1, c, c, a);
+        return;
+    }
+    vtx v[3] = {make(x1, y1, 0, 0, c, a), make(x2, y2, 0, 0, c, a), make(x3, y3, 0, 0, c, a)};
+    emit(-1, v, 3);
+}
+
+// ---- Strips -------------------------------------------------------------------------------------
+
+texture sprite_texture(eng::sprite_id s, double frame) {
+    const eng::sprite_info* si = eng::assets().sprite_at(s);
+    if (!si) return {};
+    return {1, s, frame_of(*si, frame)};
+}
+texture surface_texture(int surface) { return surface_exists(surface) ? texture{2, surface, 0} : texture{}; }
+
+void primitive_begin_strip(texture t) {
+    st().strip_tex = t;
+    st().strip.clear();
+}
+
+void vertex(double x, double y, double u, double v, colour c, double alpha) {
+    if (!real()) return;
+    st().strip.push_back(make(x, y, u, v, c, alpha));
+}
+
+void primitive_end() {
+    state& S = st();
+    if (!real() || S.strip.size() < 3) {
+        S.strip.clear();
+        return;
+    }
+    region rg;
+    if (S.strip_tex.kind == 1) rg = be().sprite_frame(S.strip_tex.id, S.strip_tex.frame);
+    else if (S.strip_tex.kind == 2) rg = surface_picture(S.strip_tex.id);
+    if (S.strip_tex.kind != 0 && rg.slot < 0) {
+        S.strip.clear();
+        return;
+    }
+    for (vtx& v : S.strip) {
+        v.u = rg.u0 + (rg.u1 - rg.u0) * v.u;
+        v.v = rg.v0 + (rg.v1 - rg.v0) * v.v;
+    }
+    auto& buf = S.buf;
+    buf.clear();
+    for (std::size_t i = 2; i < S.strip.size(); ++i) buf.insert(buf.end(), {S.strip[i - 2], S.strip[i - 1], S.strip[i]});
+    emit(rg.slot, buf.data(), buf.size());
+    S.strip.clear();
+}
+
+// ---- Text ---------------------------------------------------------------------------------------
+
+void draw_text(double x, double y, std::string_view s) { text_impl(x, y, s, -1, -1, 1, 1, 0, plain(), st().alpha); }
+void draw_text_ext(double x, double y, std::string_view s, double sep, double w) {
+    text_impl(x, y, s, sep, w, 1, 1, 0, plain(), st().alpha);
+}
+void draw_text_transformed(double x, double y, std::string_view s, double xscale, double yscale, double angle) {
+    text_impl(x, y, s, -1, -1, xscale, yscale, angle, plain(), st().alpha);
+}
+void draw_text_ext_transformed(double x, double y, std::string_view s, double sep, double w, double xscale,
+                               double yscale, double angle) {
+    text_impl(x, y, s, sep, w, xscale, yscale, angle, plain(), st().alpha);
+}
+void draw_text_colour(double x, double y, std::string_view s, colour c1, colour c2, colour c3, colour c4,
+                      double alpha) {
+    text_impl(x, y, s, -1, -1, 1, 1, 0, {c1, c2, c3, c4}, alpha);
+}
+void draw_text_transformed_colour(double x, double y, std::string_view s, double xscale, double yscale, double angle,
+                                  colour c1, colour c2, colour c3, colour c4, double alpha) {
+    text_impl(x, y, s, -1, -1, xscale, yscale, angle, {c1, c2, c3, c4}, alpha);
+}
+void draw_text_ext_colour(double x, double y, std::string_view s, double sep, double w, colour c1, colour c2,
+                          colour c3, colour c4, double alpha) {
+    text_impl(x, y, s, sep, w, 1, 1, 0, {c1, c2, c3, c4}, alpha);
+}
+void draw_text_ext_transformed_colour(double x, double y, std::string_view s, double sep, double w, double xscale,
+                                      double yscale, double angle, colour c1, colour c2, colour c3, colour c4,
+                                      double alpha) {
+    text_impl(x, y, s, sep, w, xscale, yscale, angle, {c1, c2, c3, c4}, alpha);
+}
+
 double string_width_ext(std::string_view s, double, double w) {
-    double sw = string_width(s);
-    return w > 0 ? std::min(sw, w) : sw;
+    auto& lines = st().lines;
+    text::layout(st().font, s, w, lines);
+    double m = 0;
+    for (const text::line& l : lines) m = std::max(m, l.width);
+    return m;
 }
-double string_height_ext(std::string_view s, double sep, double) {
-    int n = 0;
-    each_line(s, [&](std::string_view) { ++n; });
-    return n * (sep > 0 ? sep : font_px() * 1.2);
+double string_height_ext(std::string_view s, double sep, double w) {
+    auto& lines = st().lines;
+    text::layout(st().font, s, w, lines);
+    return double(lines.size()) * (sep > 0 ? sep : text::line_height(st().font));
 }
+double string_width(std::string_view s) { return string_width_ext(s, -1, -1); }
+double string_height(std::string_view s) { return string_height_ext(s, -1, -1); }
+
+// ---- Render targets -----------------------------------------------------------------------------
 
 int surface_create(int w, int h) {
-    int id = st().next_surface++;
-    st().surfaces[id] = {w, h};
+    state& S = st();
+    w = std::max(1, w), h = std::max(1, h);
+    int id = S.next_surface++;
+    int pw = std::min(be().max_texture(), std::max(1, int(std::lround(w * S.surface_scale))));
+    int ph = std::min(be().max_texture(), std::max(1, int(std::lround(h * S.surface_scale))));
+    if (!be().surface_alloc(id, pw, ph)) return -1;
+    S.surfaces[id] = {w, h};
     return id;
 }
 bool surface_exists(int id) { return st().surfaces.count(id) != 0; }
-void surface_free(int id) { st().surfaces.erase(id); }
-int surface_width(int id) { return surface_exists(id) ? st().surfaces[id].first : 0; }
-int surface_height(int id) { return surface_exists(id) ? st().surfaces[id].second : 0; }
-bool surface_set_target(int id) { return surface_exists(id); }
-void surface_reset_target() {}
-void draw_surface(int, double, double) {}
-void draw_surface_ext(int, double, double, double, double, double, colour, double) {}
-void draw_clear(colour) {}
-void draw_clear_alpha(colour, double) {}
+void surface_free(int id) {
+    state& S = st();
+    if (!S.surfaces.count(id)) return;
+    while (is_target(id) && !S.targets.empty()) surface_reset_target();
+    S.surfaces.erase(id);
+    be().surface_release(id);
+}
+int surface_width(int id) {
+    auto it = st().surfaces.find(id);
+    return it == st().surfaces.end() ? 0 : it->second.w;
+}
+int surface_height(int id) {
+    auto it = st().surfaces.find(id);
+    return it == st().surfaces.end() ? 0 : it->second.h;
+}
 
-int shader_find(std::string_view) { return -1; }
-void shader_set(int) {}
-void shader_reset() {}
-void shader_set_uniform(std::string_view, double) {}
-void shader_set_uniform(std::string_view, double, double) {}
+bool surface_set_target(int id) {
+    state& S = st();
+    auto it = S.surfaces.find(id);
+    if (it == S.surfaces.end()) return false;
+    S.targets.push_back({S.cur, S.unit_px});
+    // A render target is drawn in its own pixels, its top left at (0, 0).
+    pass p;
+    surface_rect(id, 0, 0, it->second.w, it->second.h, p);
+    set_projection(p, 0, 0, it->second.w, it->second.h, 0);
+    apply_pass(p, S.surface_scale);
+    return true;
+}
+void surface_reset_target() {
+    state& S = st();
+    if (S.targets.empty()) return;
+    state::saved t = S.targets.back();
+    S.targets.pop_back();
+    apply_pass(t.p, t.unit_px);
+}
 
-void begin_frame() {}
-void begin_view(double, double, double, double, double, int, int, int, int) {}
-void begin_gui(int, int) {}
-void end_frame() {}
-void draw_background_layer(eng::background_id, double, double, bool, bool, double, double, colour, double, double,
-                           double, double, double) {}
-void clear_display(colour) {}
+void draw_surface(int id, double x, double y) { draw_surface_ext(id, x, y, 1, 1, 0, eng::c_white, st().alpha); }
+void draw_surface_ext(int id, double x, double y, double xscale, double yscale, double angle, colour c, double alpha) {
+    if (!real()) return;
+    region rg = surface_picture(id);
+    if (rg.slot < 0) return;
+    sprite_quad(rg, 0, 0, surface_width(id), surface_height(id), x, y, xscale, yscale, angle, c, alpha);
+}
+
+void draw_clear(colour c) { draw_clear_alpha(c, 1); }
+void draw_clear_alpha(colour c, double alpha) { be().clear(c, std::clamp(alpha, 0.0, 1.0)); }
+
+// ---- Shaders ------------------------------------------------------------------------------------
+
+int shader_find(std::string_view name) {
+    for (std::size_t i = 0; i < shader_names.size(); ++i)
+        if (shader_names[i] == name) return int(i);
+    return -1;
+}
+void shader_set(int id) { st().shader = id >= 0 && std::size_t(id) < shader_names.size() ? id : -1; }
+void shader_reset() { st().shader = -1; }
+void shader_set_uniform(std::string_view name, double a) {
+    float v[1] = {float(a)};
+    if (st().shader >= 0) be().set_uniform(st().shader, name, 1, v);
+}
+void shader_set_uniform(std::string_view name, double a, double b) {
+    float v[2] = {float(a), float(b)};
+    if (st().shader >= 0) be().set_uniform(st().shader, name, 2, v);
+}
+
+// ---- Frames -------------------------------------------------------------------------------------
+
+void begin_frame(int port_w, int port_h) {
+    state& S = st();
+    S.disp_w = std::max(1, eng::display_width());
+    S.disp_h = std::max(1, eng::display_height());
+    S.port_w = port_w > 0 ? port_w : S.disp_w;
+    S.port_h = port_h > 0 ? port_h : S.disp_h;
+    S.targets.clear();
+    S.strip.clear();
+    int ow = 0, oh = 0;
+    be().output_size(ow, oh);
+    S.lb = fit_display(S.disp_w, S.disp_h, ow, oh);
+    // Render targets hold as many pixels per unit as the display shows, so a view drawn
+    // through one stays sharp in a large window. When that changes (the window was resized)
+    // their pictures are dropped, and their users make them again at the new scale.
+    double ss = S.lb.scale * std::min(double(S.disp_w) / S.port_w, double(S.disp_h) / S.port_h);
+    ss = std::max(1.0, std::round(ss * 8) / 8);
+    if (std::abs(ss - S.surface_scale) > 1e-9) {
+        if (!S.surfaces.empty()) detail::surfaces_lost();
+        S.surface_scale = ss;
+    }
+    be().begin_frame();
+    pass p;
+    display_rect(0, 0, S.disp_w, S.disp_h, p);
+    set_projection(p, 0, 0, S.disp_w, S.disp_h, 0);
+    apply_pass(p, S.lb.scale);
+}
+
+void begin_view(double vx, double vy, double vw, double vh, double angle, int port_x, int port_y, int port_w,
+                int port_h, int surface) {
+    state& S = st();
+    S.targets.clear();
+    pass p;
+    double unit;
+    if (surface >= 0 && surface_exists(surface)) {
+        surface_rect(surface, port_x, port_y, port_w, port_h, p);
+        unit = S.surface_scale * port_w / (vw == 0 ? 1 : vw);
+    } else {
+        double sx = double(S.disp_w) / S.port_w, sy = double(S.disp_h) / S.port_h;
+        display_rect(port_x * sx, port_y * sy, port_w * sx, port_h * sy, p);
+        unit = S.lb.scale * port_w * sx / (vw == 0 ? 1 : vw);
+    }
+    set_projection(p, vx, vy, vw, vh, angle);
+    apply_pass(p, unit);
+}
+
+void begin_gui(int gui_w, int gui_h) {
+    state& S = st();
+    S.targets.clear();
+    gui_w = std::max(1, gui_w), gui_h = std::max(1, gui_h);
+    pass p;
+    display_rect(0, 0, S.disp_w, S.disp_h, p);
+    set_projection(p, 0, 0, gui_w, gui_h, 0);
+    apply_pass(p, S.lb.scale * S.disp_w / gui_w);
+}
+
+void end_frame() {
+    st().targets.clear();
+    be().end_frame();
+}
+
+void clear_display(colour c) { be().clear(c, 1); }
+
+void draw_background_layer(eng::background_id b, double x, double y, bool htiled, bool vtiled, double xscale,
+                           double yscale, colour c, double alpha, double vx, double vy, double vw, double vh) {
+    if (!real()) return;
+    const eng::background_info* bi = eng::assets().background_at(b);
+    if (!bi) return;
+    double tw = bi->width * xscale, th = bi->height * yscale;
+    if (tw == 0 || th == 0) return;
+    region rg = be().background(b);
+    if (rg.slot < 0) return;
+    // Tiles reach past the view's edges so a turned view shows no gaps at its corners.
+    double mx = vw * 0.1 + 16, my = vh * 0.1 + 16;
+    double x0 = x, x1 = x + tw, u0 = 0, u1 = 1, y0 = y, y1 = y + th, v0 = 0, v1 = 1;
+    if (htiled) x0 = vx - mx, x1 = vx + vw + mx, u0 = (x0 - x) / tw, u1 = (x1 - x) / tw;
+    if (vtiled) y0 = vy - my, y1 = vy + vh + my, v0 = (y0 - y) / th, v1 = (y1 - y) / th;
+    quad(rg.slot, make(x0, y0, u0, v0, c, alpha), make(x1, y0, u1, v0, c, alpha), make(x1, y1, u1, v1, c, alpha),
+         make(x0, y1, u0, v1, c, alpha));
+}
+
+// ---- Backends -----------------------------------------------------------------------------------
+
+namespace detail {
+void surfaces_lost() {
+    state& S = st();
+    S.targets.clear();
+    for (const auto& [id, rec] : S.surfaces) be().surface_release(id);
+    S.surfaces.clear();
+}
+}  // namespace detail
+
+void use_null() {
+    detail::surfaces_lost();
+    detail::set_backend(nullptr);
+}
+bool drawing_for_real() { return real(); }
+frame_stats last_frame_stats() { return be().stats(); }
+image read_frame() {
+    image im;
+    be().read_pixels(im);
+    return im;
+}
+void lose_context() {
+    detail::surfaces_lost();
+    be().lose_context();
+}
+
+letterbox fit_display(int disp_w, int disp_h, int out_w, int out_h) {
+    letterbox lb;
+    if (disp_w <= 0 || disp_h <= 0 || out_w <= 0 || out_h <= 0) return lb;
+    lb.scale = std::min(double(out_w) / disp_w, double(out_h) / disp_h);
+    lb.x = (out_w - disp_w * lb.scale) / 2;
+    lb.y = (out_h - disp_h * lb.scale) / 2;
+    return lb;
+}
+
+void output_to_display(const letterbox& lb, double ox, double oy, double& dx, double& dy) {
+    double s = lb.scale > 0 ? lb.scale : 1;
+    dx = (ox - lb.x) / s;
+    dy = (oy - lb.y) / s;
+}
 
 }  // namespace gfx

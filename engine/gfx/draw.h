@@ -52,7 +52,8 @@ void draw_circle(double x, double y, double r, bool outline);
 void draw_circle_colour(double x, double y, double r, colour inner, colour outer, bool outline);
 void draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline);
 
-// Textured triangle strips with per-vertex colour and alpha.
+// Textured triangle strips with per-vertex colour and alpha. Texture coordinates run from 0 to 1
+// over the sprite frame or the whole render target, (0, 0) at its top left.
 struct texture {
     int kind = 0;  // 0 none, 1 sprite frame, 2 render target
     int id = -1;
@@ -105,10 +106,13 @@ void shader_reset();
 void shader_set_uniform(std::string_view name, double a);
 void shader_set_uniform(std::string_view name, double a, double b);
 
-// Frames (the runtime calls these).
-void begin_frame();
+// Frames (the runtime calls these). The ports of the views drawn to the display span
+// port_w × port_h, which is stretched over the whole display (0: the display's own size). A view
+// angle turns the picture clockwise around the view's centre (the view itself turns
+// counter-clockwise). A view with a render target draws into it, at its port, when it exists.
+void begin_frame(int port_w = 0, int port_h = 0);
 void begin_view(double vx, double vy, double vw, double vh, double angle, int port_x, int port_y, int port_w,
-                int port_h);
+                int port_h, int surface = -1);
 void begin_gui(int gui_w, int gui_h);
 void end_frame();
 

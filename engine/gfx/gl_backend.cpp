@@ -1,0 +1,640 @@
+// The OpenGL 3.3 core backend. Everything drawn is triangles in one vertex format, batched while
+// the texture, the blend mode, the shader and the pass stay the same; sprites share a few atlas
+// pages that also hold a white block for shapes, so a frame of thousands of sprites and particles
+// takes a handful of draw calls. Colours are premultiplied throughout: pages, glyphs and render
+// targets hold premultiplied pixels, and normal blending is (1, 1 − source alpha).
+#include <epoxy/gl.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/gfx/atlas.h"
+#include "engine/gfx/backend.h"
+#include "engine/gfx/text.h"
+#include "engine/log.h"
+
+namespace gfx {
+
+namespace {
+
+using detail::glyph_quad;
+using detail::pass;
+using detail::region;
+using detail::vtx;
+
+const char* vertex_src = R"(#version 330 core
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_col;
+uniform vec3 u_m0;
+uniform vec3 u_m1;
+out vec2 v_uv;
+out vec4 v_col;
+out vec2 v_pos;
+void main() {
+    v_uv = a_uv;
+    v_col = vec4(a_col.rgb * a_col.a, a_col.a);
+    v_pos = a_pos;
+    gl_Position = vec4(dot(u_m0, vec3(a_pos, 1.0)), dot(u_m1, vec3(a_pos, 1.0)), 0.0, 1.0);
+}
+)";
+
+const char* plain_src = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_col;
+uniform sampler2D u_tex;
+out vec4 o_col;
+void main() { o_col = texture(u_tex, v_uv) * v_col; }
+)";
+
+// The radial blur: the picture smeared along the rays from radial_origin (fractions of the
+// picture) by radial_blur, and brightened by radial_bright (0.3 leaves it as it is).
+const char* radial_src = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_col;
+uniform sampler2D u_tex;
+uniform vec2 radial_origin;
+uniform float radial_blur;
+uniform float radial_bright;
+out vec4 o_col;
+void main() {
+    vec2 ray = v_uv - radial_origin;
+    vec4 sum = vec4(0.0);
+    const int n = 12;
+    for (int i = 0; i < n; ++i) sum += texture(u_tex, radial_origin + ray * (1.0 - radial_blur * float(i) / float(n - 1)));
+    vec4 c = mix(texture(u_tex, v_uv), sum / float(n), 0.75);
+    c.rgb *= 0.88 + 0.4 * radial_bright;
+    o_col = c * v_col;
+}
+)";
+
+// The scanline overlay: dark lines two units apart that roll down with time, under a slow band.
+const char* scanline_src = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_col;
+in vec2 v_pos;
+uniform sampler2D u_tex;
+uniform float time;
+out vec4 o_col;
+void main() {
+    float line = 0.5 + 0.5 * sin((v_pos.y - time * 8.0) * 3.14159265);
+    float band = 0.5 + 0.5 * sin(v_pos.y * 0.015 - time * 0.7);
+    float k = mix(0.45, 1.0, line) * mix(0.8, 1.0, band);
+    o_col = texture(u_tex, v_uv) * v_col * k;
+}
+)";
+
+struct gl_tex {
+    GLuint id = 0;
+    int w = 1, h = 1;
+    bool white = false;
+    float wu = 0, wv = 0;  // the middle of its white block
+};
+
+struct gl_program {
+    GLuint id = 0;
+    GLint m0 = -1, m1 = -1, tex = -1;
+    std::unordered_map<std::string, GLint> uniforms;
+};
+
+struct gl_surface {
+    GLuint fbo = 0;
+    int slot = -1;
+    GLuint snap_fbo = 0;
+    int snap_slot = -1;
+    int w = 1, h = 1;
+};
+
+// Glyphs of one font at one scale, on pages filled row by row as characters are first drawn.
+struct glyph_set {
+    std::vector<int> pages;
+    int x = 0, y = 0, row_h = 0;
+    std::unordered_map<char32_t, glyph_quad> glyphs;
+};
+constexpr int glyph_page = 1024;
+
+GLuint compile(GLenum kind, const char* src, std::string& err) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        err = log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+class gl_backend final : public detail::backend {
+public:
+    explicit gl_backend(picture_source pics) : pics_(std::move(pics)) {}
+    ~gl_backend() override { release_all(); }
+
+    bool start(std::string& err) {
+        if (epoxy_gl_version() < 33) {
+            err = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                  std::to_string(epoxy_gl_version() % 10);
+            return false;
+        }
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_tex_);
+        const char* frags[3] = {plain_src, radial_src, scanline_src};
+        for (const char* f : frags) {
+            gl_program p;
+            if (!link(f, p, err)) return false;
+            programs_.push_back(std::move(p));
+        }
+        glGenVertexArrays(1, &vao_);
+        glGenBuffers(1, &vbo_);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(vtx), reinterpret_cast<void*>(offsetof(vtx, x)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(vtx), reinterpret_cast<void*>(offsetof(vtx, u)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(vtx), reinterpret_cast<void*>(offsetof(vtx, r)));
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glEnable(GL_SCISSOR_TEST);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        build_sprites();
+        return true;
+    }
+
+    bool draws() const override { return true; }
+    int max_texture() const override { return max_tex_; }
+    void output_size(int& w, int& h) const override {
+        w = h = 0;
+        if (SDL_Window* win = SDL_GL_GetCurrentWindow()) SDL_GL_GetDrawableSize(win, &w, &h);
+        if (w <= 0 || h <= 0) {
+            GLint vp[4] = {0, 0, 960, 640};
+            glGetIntegerv(GL_VIEWPORT, vp);
+            w = vp[2], h = vp[3];
+        }
+    }
+
+    void begin_frame() override {
+        output_size(out_w_, out_h_);
+        count_ = {};
+        verts_.clear();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        bound_fbo_ = 0;
+        // The bars around the letterboxed display.
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, out_w_, out_h_);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        target_dirty_ = true;
+    }
+
+    void end_frame() override {
+        flush();
+        count_.atlas_pages = int(sprite_pages_);
+        last_ = count_;
+    }
+
+    void set_pass(const pass& p) override {
+        flush();
+        pass_ = p;
+        target_dirty_ = true;
+    }
+
+    void clear(colour c, double a) override {
+        flush();
+        apply_target();
+        glClearColor(float(eng::colour_r(c) / 255.0 * a), float(eng::colour_g(c) / 255.0 * a),
+                     float(eng::colour_b(c) / 255.0 * a), float(a));
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    void triangles(int slot, blend bl, int shader, const vtx* v, std::size_t n) override {
+        if (n == 0) return;
+        bool untextured = slot < 0;
+        if (untextured) slot = (b_slot_ >= 0 && texs_[std::size_t(b_slot_)].white && !verts_.empty()) ? b_slot_ : first_white_;
+        if (slot < 0 || std::size_t(slot) >= texs_.size()) return;
+        if (slot != b_slot_ || bl != b_blend_ || shader != b_shader_) {
+            flush();
+            b_slot_ = slot, b_blend_ = bl, b_shader_ = shader;
+        }
+        std::size_t at = verts_.size();
+        verts_.insert(verts_.end(), v, v + n);
+        if (untextured) {
+            const gl_tex& t = texs_[std::size_t(slot)];
+            for (std::size_t i = at; i < verts_.size(); ++i) verts_[i].u = t.wu, verts_[i].v = t.wv;
+        }
+    }
+
+    void set_uniform(int shader, std::string_view name, int n, const float* v) override {
+        std::size_t pi = std::size_t(shader + 1);
+        if (pi >= programs_.size()) return;
+        if (b_shader_ == shader) flush();
+        gl_program& p = programs_[pi];
+        auto it = p.uniforms.find(std::string(name));
+        if (it == p.uniforms.end()) it = p.uniforms.emplace(std::string(name), glGetUniformLocation(p.id, std::string(name).c_str())).first;
+        if (it->second < 0) return;
+        glUseProgram(p.id);
+        if (n == 1) glUniform1f(it->second, v[0]);
+        else glUniform2f(it->second, v[0], v[1]);
+    }
+
+    region sprite_frame(eng::sprite_id s, int frame) override {
+        if (s < 0) return {};
+        if (std::size_t(s) >= sprite_regions_.size()) build_sprites();
+        if (std::size_t(s) >= sprite_regions_.size()) return {};
+        const auto& frames = sprite_regions_[std::size_t(s)];
+        if (frame < 0 || std::size_t(frame) >= frames.size()) return {};
+        return frames[std::size_t(frame)];
+    }
+
+    region background(eng::background_id b) override {
+        if (b < 0) return {};
+        auto it = backgrounds_.find(b);
+        if (it != backgrounds_.end()) return {it->second, 0, 0, 1, 1};
+        const eng::background_info* bi = eng::assets().background_at(b);
+        if (!bi) return {};
+        image im = pics_.background ? pics_.background(*bi) : render_background(*bi);
+        if (im.w <= 0 || im.h <= 0) return {};
+        image pm{im.w, im.h, std::vector<std::uint8_t>(im.rgba.size())};
+        atlas::blit_premultiplied(pm, im, {0, 0, 0});
+        int slot = new_texture(pm.w, pm.h, pm.rgba.data(), GL_REPEAT);
+        backgrounds_.emplace(b, slot);
+        return {slot, 0, 0, 1, 1};
+    }
+
+    bool glyph(eng::font_id f, double q, char32_t c, glyph_quad& out) override {
+        long long key = (long long)text::face_key(f) * 1000 + std::lround(q * 100);
+        glyph_set& gs = glyph_sets_[key];
+        auto it = gs.glyphs.find(c);
+        if (it == gs.glyphs.end()) it = gs.glyphs.emplace(c, make_glyph(gs, f, q, c)).first;
+        out = it->second;
+        return out.r.slot >= 0;
+    }
+
+    bool surface_alloc(int id, int w, int h) override {
+        flush();
+        gl_surface s;
+        s.w = w, s.h = h;
+        s.slot = new_texture(w, h, nullptr, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &s.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texs_[std::size_t(s.slot)].id, 0);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (ok) {
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+        }
+        target_dirty_ = true;
+        surfaces_[id] = s;
+        if (!ok) {
+            eng::logs("render target ", w, "x", h, " cannot be made");
+            surface_release(id);
+        }
+        return ok;
+    }
+
+    void surface_release(int id) override {
+        auto it = surfaces_.find(id);
+        if (it == surfaces_.end()) return;
+        flush();
+        gl_surface& s = it->second;
+        if (pass_.surface == id) pass_.surface = -1, target_dirty_ = true;
+        glDeleteFramebuffers(1, &s.fbo);
+        if (s.snap_fbo) glDeleteFramebuffers(1, &s.snap_fbo);
+        free_texture(s.slot);
+        free_texture(s.snap_slot);
+        surfaces_.erase(it);
+        target_dirty_ = true;
+    }
+
+    region surface_region(int id, bool own_target) override {
+        auto it = surfaces_.find(id);
+        if (it == surfaces_.end()) return {};
+        gl_surface& s = it->second;
+        if (!own_target) return {s.slot, 0, 0, 1, 1};
+        // Reading a target while drawing into it is undefined in OpenGL: draw from a copy of
+        // what it holds so far.
+        flush();
+        if (!s.snap_fbo) {
+            s.snap_slot = new_texture(s.w, s.h, nullptr, GL_CLAMP_TO_EDGE);
+            glGenFramebuffers(1, &s.snap_fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, s.snap_fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texs_[std::size_t(s.snap_slot)].id, 0);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.snap_fbo);
+        glBlitFramebuffer(0, 0, s.w, s.h, 0, 0, s.w, s.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glEnable(GL_SCISSOR_TEST);
+        target_dirty_ = true;
+        return {s.snap_slot, 0, 0, 1, 1};
+    }
+
+    bool read_pixels(image& out) override {
+        flush();
+        int w = 0, h = 0;
+        output_size(w, h);
+        if (w <= 0 || h <= 0) return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        target_dirty_ = true;
+        std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        out.w = w, out.h = h;
+        out.rgba.resize(px.size());
+        std::size_t row = std::size_t(w) * 4;
+        for (int y = 0; y < h; ++y)
+            std::copy_n(&px[std::size_t(h - 1 - y) * row], row, &out.rgba[std::size_t(y) * row]);
+        for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+        return true;
+    }
+
+    void lose_context() override {
+        release_all();
+        std::string err;
+        if (!start(err)) eng::logs("drawing cannot start again: ", err);
+    }
+
+    frame_stats stats() const override { return last_; }
+
+private:
+    bool link(const char* frag, gl_program& p, std::string& err) {
+        GLuint vs = compile(GL_VERTEX_SHADER, vertex_src, err);
+        if (!vs) return false;
+        GLuint fs = compile(GL_FRAGMENT_SHADER, frag, err);
+        if (!fs) {
+            glDeleteShader(vs);
+            return false;
+        }
+        p.id = glCreateProgram();
+        glAttachShader(p.id, vs);
+        glAttachShader(p.id, fs);
+        glLinkProgram(p.id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[1024] = {};
+            glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+            err = log;
+            return false;
+        }
+        p.m0 = glGetUniformLocation(p.id, "u_m0");
+        p.m1 = glGetUniformLocation(p.id, "u_m1");
+        p.tex = glGetUniformLocation(p.id, "u_tex");
+        glUseProgram(p.id);
+        glUniform1i(p.tex, 0);
+        // Sensible inputs until the game sets them.
+        GLint ro = glGetUniformLocation(p.id, "radial_origin");
+        if (ro >= 0) glUniform2f(ro, 0.5f, 0.5f);
+        GLint rb = glGetUniformLocation(p.id, "radial_bright");
+        if (rb >= 0) glUniform1f(rb, 0.3f);
+        return true;
+    }
+
+    int new_texture(int w, int h, const std::uint8_t* rgba, GLint wrap) {
+        gl_tex t;
+        t.w = w, t.h = h;
+        glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        bound_tex_ = -1;
+        for (std::size_t i = 0; i < texs_.size(); ++i)
+            if (texs_[i].id == 0) {
+                texs_[i] = t;
+                return int(i);
+            }
+        texs_.push_back(t);
+        return int(texs_.size()) - 1;
+    }
+
+    void free_texture(int slot) {
+        if (slot < 0 || std::size_t(slot) >= texs_.size() || !texs_[std::size_t(slot)].id) return;
+        glDeleteTextures(1, &texs_[std::size_t(slot)].id);
+        texs_[std::size_t(slot)] = {};
+        if (b_slot_ == slot) b_slot_ = -1;
+        bound_tex_ = -1;
+    }
+
+    void mark_white(int slot, int x, int y) {
+        gl_tex& t = texs_[std::size_t(slot)];
+        t.white = true;
+        t.wu = (x + atlas::white_size / 2.0f) / t.w;
+        t.wv = (y + atlas::white_size / 2.0f) / t.h;
+        if (first_white_ < 0) first_white_ = slot;
+    }
+
+    // Renders and packs the sprites not packed yet (all of them at the start).
+    void build_sprites() {
+        const auto& all = eng::assets().sprites();
+        std::size_t from = sprite_regions_.size();
+        if (from >= all.size() && first_white_ >= 0) return;
+        std::vector<image> pics;
+        std::vector<std::pair<std::size_t, std::size_t>> owner;  // sprite, frame
+        for (std::size_t s = from; s < all.size(); ++s) {
+            std::vector<image> frames = pics_.sprite ? pics_.sprite(all[s]) : render_sprite(all[s]);
+            for (std::size_t f = 0; f < frames.size(); ++f) {
+                owner.emplace_back(s, f);
+                pics.push_back(std::move(frames[f]));
+            }
+        }
+        std::vector<std::pair<int, int>> sizes;
+        sizes.reserve(pics.size());
+        for (const image& im : pics) sizes.emplace_back(im.w, im.h);
+        atlas::layout lay = atlas::pack(sizes, std::min(4096, max_tex_));
+        if (lay.pages.empty()) lay.pages.emplace_back(8, 8), lay.white.push_back(true);
+        std::vector<int> slots;
+        for (std::size_t p = 0; p < lay.pages.size(); ++p) {
+            auto [w, h] = lay.pages[p];
+            image page{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, 0)};
+            if (lay.white[p]) {
+                image white{atlas::white_size, atlas::white_size,
+                            std::vector<std::uint8_t>(std::size_t(atlas::white_size * atlas::white_size * 4), 255)};
+                atlas::blit_premultiplied(page, white, {0, atlas::pad, atlas::pad});
+            }
+            for (std::size_t i = 0; i < pics.size(); ++i)
+                if (lay.at[i].page == int(p)) atlas::blit_premultiplied(page, pics[i], lay.at[i]);
+            int slot = new_texture(w, h, page.rgba.data(), GL_CLAMP_TO_EDGE);
+            if (lay.white[p]) mark_white(slot, atlas::pad, atlas::pad);
+            slots.push_back(slot);
+            ++sprite_pages_;
+        }
+        sprite_regions_.resize(all.size());
+        for (std::size_t s = from; s < all.size(); ++s) sprite_regions_[s].assign(std::size_t(std::max(1, all[s].frames)), region{});
+        for (std::size_t i = 0; i < pics.size(); ++i) {
+            auto [s, f] = owner[i];
+            if (f >= sprite_regions_[s].size()) continue;
+            const gl_tex& t = texs_[std::size_t(slots[std::size_t(lay.at[i].page)])];
+            const atlas::place& at = lay.at[i];
+            sprite_regions_[s][f] = {slots[std::size_t(at.page)], float(at.x) / t.w, float(at.y) / t.h,
+                                     float(at.x + pics[i].w) / t.w, float(at.y + pics[i].h) / t.h};
+        }
+    }
+
+    glyph_quad make_glyph(glyph_set& gs, eng::font_id f, double q, char32_t c) {
+        glyph_quad out;
+        text::glyph_image g = text::render_glyph(f, q, c);
+        if (g.w <= 0 || g.h <= 0) return out;
+        int w = g.w + 2 * atlas::pad, h = g.h + 2 * atlas::pad;
+        if (w > glyph_page || h > glyph_page) return out;
+        if (gs.pages.empty() || gs.x + w > glyph_page) {
+            gs.x = atlas::white_size + 2 * atlas::pad;
+            gs.y += gs.row_h;
+            gs.row_h = 0;
+        }
+        if (gs.pages.empty() || gs.y + h > glyph_page) {
+            std::vector<std::uint8_t> blank(std::size_t(glyph_page) * glyph_page * 4, 0);
+            for (int y = 0; y < atlas::white_size; ++y)
+                for (int x = 0; x < atlas::white_size; ++x)
+                    std::fill_n(&blank[(std::size_t(y + atlas::pad) * glyph_page + std::size_t(x + atlas::pad)) * 4], 4, 255);
+            int slot = new_texture(glyph_page, glyph_page, blank.data(), GL_CLAMP_TO_EDGE);
+            mark_white(slot, atlas::pad, atlas::pad);
+            gs.pages.push_back(slot);
+            gs.x = atlas::white_size + 2 * atlas::pad, gs.y = 0, gs.row_h = 0;
+        }
+        // White with the coverage as alpha, premultiplied, inside a clear border.
+        std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4, 0);
+        for (int y = 0; y < g.h; ++y)
+            for (int x = 0; x < g.w; ++x)
+                std::fill_n(&px[(std::size_t(y + atlas::pad) * std::size_t(w) + std::size_t(x + atlas::pad)) * 4], 4,
+                            g.alpha[std::size_t(y) * std::size_t(g.w) + std::size_t(x)]);
+        int slot = gs.pages.back();
+        glBindTexture(GL_TEXTURE_2D, texs_[std::size_t(slot)].id);
+        bound_tex_ = -1;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, gs.x, gs.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        float iw = 1.0f / glyph_page;
+        int gx = gs.x + atlas::pad, gy = gs.y + atlas::pad;
+        out.r = {slot, gx * iw, gy * iw, (gx + g.w) * iw, (gy + g.h) * iw};
+        out.x0 = float(g.left / q), out.y0 = float(g.top / q);
+        out.x1 = float((g.left + g.w) / q), out.y1 = float((g.top + g.h) / q);
+        gs.x += w;
+        gs.row_h = std::max(gs.row_h, h);
+        return out;
+    }
+
+    void apply_target() {
+        if (!target_dirty_) return;
+        target_dirty_ = false;
+        GLuint fbo = 0;
+        if (pass_.surface >= 0) {
+            auto it = surfaces_.find(pass_.surface);
+            if (it != surfaces_.end()) fbo = it->second.fbo;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        bound_fbo_ = fbo;
+        // The display's rows run bottom to top in OpenGL; render targets are kept top row
+        // first, so that texture row 0 is the picture's top.
+        int y = fbo ? pass_.y : out_h_ - (pass_.y + pass_.h);
+        glViewport(pass_.x, y, pass_.w, pass_.h);
+        glScissor(pass_.x, y, pass_.w, pass_.h);
+    }
+
+    void flush() {
+        if (verts_.empty()) return;
+        apply_target();
+        std::size_t pi = std::size_t(b_shader_ + 1);
+        if (pi >= programs_.size()) pi = 0;
+        gl_program& p = programs_[pi];
+        glUseProgram(p.id);
+        float flip = bound_fbo_ ? 1.0f : -1.0f;
+        glUniform3f(p.m0, float(pass_.m[0]), float(pass_.m[1]), float(pass_.m[2]));
+        glUniform3f(p.m1, float(pass_.m[3] * flip), float(pass_.m[4] * flip), float(pass_.m[5] * flip));
+        if (bound_tex_ != b_slot_) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, texs_[std::size_t(b_slot_)].id);
+            bound_tex_ = b_slot_;
+        }
+        if (b_blend_ == blend::add) glBlendFunc(GL_ONE, GL_ONE);
+        else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(vtx)), verts_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size()));
+        ++count_.draw_calls;
+        count_.vertices += int(verts_.size());
+        verts_.clear();
+    }
+
+    void release_all() {
+        verts_.clear();
+        for (auto& [id, s] : surfaces_) {
+            glDeleteFramebuffers(1, &s.fbo);
+            if (s.snap_fbo) glDeleteFramebuffers(1, &s.snap_fbo);
+        }
+        surfaces_.clear();
+        for (gl_tex& t : texs_)
+            if (t.id) glDeleteTextures(1, &t.id);
+        texs_.clear();
+        for (gl_program& p : programs_) glDeleteProgram(p.id);
+        programs_.clear();
+        if (vbo_) glDeleteBuffers(1, &vbo_);
+        if (vao_) glDeleteVertexArrays(1, &vao_);
+        vbo_ = vao_ = 0;
+        sprite_regions_.clear();
+        sprite_pages_ = 0;
+        backgrounds_.clear();
+        glyph_sets_.clear();
+        first_white_ = b_slot_ = bound_tex_ = -1;
+        target_dirty_ = true;
+    }
+
+    picture_source pics_;
+    GLint max_tex_ = 4096;
+    GLuint vao_ = 0, vbo_ = 0;
+    std::vector<gl_program> programs_;  // the plain program, then the game's shaders by id
+    std::vector<gl_tex> texs_;
+    std::vector<std::vector<region>> sprite_regions_;
+    std::size_t sprite_pages_ = 0;
+    std::unordered_map<int, int> backgrounds_;
+    std::unordered_map<long long, glyph_set> glyph_sets_;
+    std::unordered_map<int, gl_surface> surfaces_;
+    int first_white_ = -1;
+
+    int out_w_ = 960, out_h_ = 640;
+    pass pass_;
+    bool target_dirty_ = true;
+    GLuint bound_fbo_ = 0;
+    int bound_tex_ = -1;
+
+    std::vector<vtx> verts_;
+    int b_slot_ = -1;
+    blend b_blend_ = blend::normal;
+    int b_shader_ = -1;
+
+    frame_stats count_, last_;
+};
+
+}  // namespace
+
+bool use_gl(const picture_source& pictures) {
+    detail::surfaces_lost();
+    detail::set_backend(nullptr);
+    auto b = std::make_unique<gl_backend>(pictures);
+    std::string err;
+    if (!b->start(err)) {
+        eng::logs("drawing falls back to nothing: ", err);
+        return false;
+    }
+    detail::set_backend(std::move(b));
+    return true;
+}
+
+}  // namespace gfx

@@ -1,0 +1,35 @@
+// Drawing tests: pictures of the tests' own (so the committed images do not follow the game's
+// art), an offscreen OpenGL session, and image comparison.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/gfx/raster.h"
+#include "engine/gfx/renderer.h"
+
+// Adds the tests' sprites (gfxt_arrow: 3 frames red, green, blue; gfxt_ball: a soft white
+// ball), background gfxt_tile and font gfxt_font to the asset database, once.
+void ensure_gfx_assets();
+gfx::picture_source gfx_pictures();
+
+// An offscreen GL context with a display of w × h; the test is skipped when none can be made.
+class gl_test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    int disp_w = 240, disp_h = 160;
+    int out_w = 0, out_h = 0;  // the output's pixels; 0: the display's
+
+private:
+    int old_w_ = 0, old_h_ = 0;
+    bool open_ = false;
+};
+
+// Pixel of a picture as 0xRRGGBB.
+unsigned pixel(const gfx::image& im, int x, int y);
+
+// Compares a picture with tests/images/NAME (regenerated instead when DRAKMOOR_UPDATE_IMAGES=1):
+// at most `share` of the pixels may differ by more than `tol` in a channel.
+::testing::AssertionResult matches_image(const gfx::image& im, const std::string& name, int tol = 24,
+                                         double share = 0.005);

@@ -1,0 +1,394 @@
+// The drawing layer without a picture to compare: the letterbox and the pointer's way back
+// through it, SDL events into input, text measurement, atlas packing, render targets in the
+// null backend, and pixel checks of frames, mirroring, turning, blending, batching, targets and
+// views through OpenGL.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/assets.h"
+#include "engine/gfx/atlas.h"
+#include "engine/gfx/draw.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/text.h"
+#include "engine/gfx/window.h"
+#include "gfx_fixture.h"
+
+namespace {
+
+using namespace gfx;
+
+TEST(letterbox, fits_the_display_centred_with_bars) {
+    struct fit { int dw, dh, ow, oh; double x, y, scale; };
+    for (auto [dw, dh, ow, oh, x, y, s] : {fit{960, 640, 960, 640, 0, 0, 1}, fit{960, 640, 1920, 1080, 150, 0, 1.6875},
+                                           fit{960, 640, 800, 800, 0, 400 - 640 * (800 / 960.0) / 2, 800 / 960.0},
+                                           fit{1280, 720, 2560, 1440, 0, 0, 2}, fit{960, 640, 480, 320, 0, 0, 0.5}}) {
+        letterbox lb = fit_display(dw, dh, ow, oh);
+        EXPECT_NEAR(lb.x, x, 1e-9) << ow << "x" << oh;
+        EXPECT_NEAR(lb.y, y, 1e-9) << ow << "x" << oh;
+        EXPECT_NEAR(lb.scale, s, 1e-9) << ow << "x" << oh;
+        // Back through the letterbox: the output's centre is the display's, its corner the display's.
+        double dx = 0, dy = 0;
+        output_to_display(lb, ow / 2.0, oh / 2.0, dx, dy);
+        EXPECT_NEAR(dx, dw / 2.0, 1e-9);
+        EXPECT_NEAR(dy, dh / 2.0, 1e-9);
+        output_to_display(lb, lb.x, lb.y, dx, dy);
+        EXPECT_NEAR(dx, 0, 1e-9);
+        EXPECT_NEAR(dy, 0, 1e-9);
+    }
+}
+
+SDL_Event mouse_button(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x, e.button.y = y;
+    e.button.which = which;
+    return e;
+}
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x, e.tfinger.y = y;
+    return e;
+}
+SDL_Event key(Uint32 type, SDL_Keycode k, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat;
+    return e;
+}
+
+TEST(window_events, pointer_comes_back_through_the_letterbox) {
+    event_mapper m;
+    m.set_view(1920, 1080, 960, 640);  // scale 1.6875, bars 150 wide left and right
+    std::vector<eng::input_event> out;
+    EXPECT_TRUE(m.map(mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 960, 540), out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].what, eng::input_event::down);
+    EXPECT_EQ(out[0].device, 0);
+    EXPECT_NEAR(out[0].x, 480, 1e-9);
+    EXPECT_NEAR(out[0].y, 320, 1e-9);
+    out.clear();
+    m.map(mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 150, 0), out);
+    m.map(mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 150, 1080), out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].what, eng::input_event::right);
+    EXPECT_NEAR(out[0].x, 0, 1e-9);
+    EXPECT_EQ(out[1].what, eng::input_event::up);
+    EXPECT_NEAR(out[1].y, 640, 1e-9);
+    // Mouse events that SDL makes up from touches are left to the finger events.
+    out.clear();
+    m.map(mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10, SDL_TOUCH_MOUSEID), out);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(window_events, fingers_take_devices_in_landing_order) {
+    event_mapper m;
+    m.set_view(960, 640, 960, 640);
+    std::vector<eng::input_event> out;
+    m.map(finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f), out);
+    m.map(finger(SDL_FINGERDOWN, 12, 0.25f, 0.75f), out);
+    m.map(finger(SDL_FINGERMOTION, 77, 0.75f, 0.5f), out);
+    m.map(finger(SDL_FINGERUP, 77, 0.75f, 0.5f), out);
+    m.map(finger(SDL_FINGERDOWN, 5, 0, 0), out);  // takes the freed device 0
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out[0].device, 0);
+    EXPECT_EQ(out[1].device, 1);
+    EXPECT_NEAR(out[1].x, 240, 1e-3);
+    EXPECT_NEAR(out[1].y, 480, 1e-3);
+    EXPECT_EQ(out[2].what, eng::input_event::move);
+    EXPECT_EQ(out[2].device, 0);
+    EXPECT_NEAR(out[2].x, 720, 1e-3);
+    EXPECT_EQ(out[3].what, eng::input_event::up);
+    EXPECT_EQ(out[4].device, 0);
+    // Five fingers at most: a sixth is not a device.
+    out.clear();
+    for (SDL_FingerID f = 100; f < 105; ++f) m.map(finger(SDL_FINGERDOWN, f, 0.1f, 0.1f), out);
+    EXPECT_EQ(out.size(), 3u);
+}
+
+TEST(window_events, keys_and_quit) {
+    struct k { SDL_Keycode sdl; int code; };
+    for (auto [sdl, code] : {k{SDLK_ESCAPE, eng::vk_escape}, k{SDLK_BACKSPACE, eng::vk_backspace},
+                             k{SDLK_RETURN, eng::vk_enter}, k{SDLK_LCTRL, eng::vk_control}, k{SDLK_RALT, eng::vk_alt},
+                             k{SDLK_1, '1'}, k{SDLK_2, '2'}, k{SDLK_3, '3'}}) {
+        event_mapper m;
+        std::vector<eng::input_event> out;
+        m.map(key(SDL_KEYDOWN, sdl), out);
+        m.map(key(SDL_KEYDOWN, sdl, 1), out);  // held down: no second press
+        m.map(key(SDL_KEYUP, sdl), out);
+        ASSERT_EQ(out.size(), 2u) << code;
+        EXPECT_EQ(out[0].what, eng::input_event::key_down);
+        EXPECT_EQ(out[0].key, code);
+        EXPECT_EQ(out[1].what, eng::input_event::key_up);
+    }
+    event_mapper m;
+    std::vector<eng::input_event> out;
+    m.map(key(SDL_KEYDOWN, SDLK_q), out);
+    EXPECT_TRUE(out.empty());
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    EXPECT_FALSE(m.map(q, out));
+}
+
+struct text_case : ::testing::Test {
+    void SetUp() override {
+        ensure_gfx_assets();
+        set_font(eng::assets().font("gfxt_font"));
+    }
+    static double adv(std::string_view s) {
+        double w = 0;
+        for (std::size_t i = 0; i < s.size();) w += text::advance(get_font(), text::next_char(s, i));
+        return w;
+    }
+};
+
+TEST_F(text_case, measures_lines_and_wraps_at_spaces) {
+    double lh = text::line_height(get_font());
+    EXPECT_GT(lh, 16);
+    EXPECT_DOUBLE_EQ(string_width("MENU"), adv("MENU"));
+    EXPECT_DOUBLE_EQ(string_width("A#WIDE LINE#B"), adv("WIDE LINE"));
+    EXPECT_DOUBLE_EQ(string_height("A#WIDE LINE#B"), 3 * lh);
+    EXPECT_DOUBLE_EQ(string_height(""), lh);
+    // Wrapped where the next word would pass the width; the lines lose their breaking spaces.
+    double w = adv("aa bb");
+    EXPECT_DOUBLE_EQ(string_width_ext("aa bb cc", -1, w), w);
+    EXPECT_DOUBLE_EQ(string_height_ext("aa bb cc", -1, w), 2 * lh);
+    EXPECT_DOUBLE_EQ(string_height_ext("aa bb cc", 10, w), 20);
+    // A word wider than the width keeps a line of its own.
+    EXPECT_DOUBLE_EQ(string_width_ext("!COLLISION!", 10, 150), adv("!COLLISION!"));
+    EXPECT_DOUBLE_EQ(string_height_ext("!COLLISION!", 10, 150), 10);
+    EXPECT_DOUBLE_EQ(string_height_ext("a b#c", -1, 1), 3 * lh);
+    // Other letters than ASCII are measured as one character each.
+    EXPECT_DOUBLE_EQ(string_width("\xc3\xa9"), text::advance(get_font(), 0xE9));
+}
+
+TEST(atlas, packs_without_overlap_and_the_same_way_every_time) {
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 0; i < 300; ++i) sizes.emplace_back(8 + (i * 37) % 120, 8 + (i * 53) % 90);
+    sizes.emplace_back(1000, 40);   // too wide for a 512 page: a page of its own
+    sizes.emplace_back(0, 0);
+    atlas::layout a = atlas::pack(sizes, 512), b = atlas::pack(sizes, 512);
+    ASSERT_EQ(a.at.size(), sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(a.at[i].page, b.at[i].page);
+        EXPECT_EQ(a.at[i].x, b.at[i].x);
+        EXPECT_EQ(a.at[i].y, b.at[i].y);
+    }
+    auto box = [&](std::size_t i) {
+        const atlas::place& p = a.at[i];
+        return std::array<int, 4>{p.x - atlas::pad, p.y - atlas::pad, p.x + sizes[i].first + atlas::pad,
+                                  p.y + sizes[i].second + atlas::pad};
+    };
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        auto [x0, y0, x1, y1] = box(i);
+        auto [pw, ph] = a.pages[std::size_t(a.at[i].page)];
+        EXPECT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= pw && y1 <= ph) << i;
+        if (a.white[std::size_t(a.at[i].page)])  // the white block's corner stays free
+            EXPECT_FALSE(x0 < atlas::white_size + 2 * atlas::pad && y0 < atlas::white_size + 2 * atlas::pad) << i;
+        for (std::size_t j = i + 1; j < sizes.size(); ++j) {
+            if (a.at[i].page != a.at[j].page) continue;
+            auto [u0, v0, u1, v1] = box(j);
+            EXPECT_FALSE(x0 < u1 && u0 < x1 && y0 < v1 && v0 < y1) << i << " and " << j;
+        }
+    }
+    EXPECT_FALSE(a.white[std::size_t(a.at[300].page)]);
+}
+
+TEST(null_drawing, keeps_state_and_render_targets) {
+    ASSERT_FALSE(drawing_for_real());
+    int s = surface_create(300, 200);
+    EXPECT_TRUE(surface_exists(s));
+    EXPECT_EQ(surface_width(s), 300);
+    EXPECT_EQ(surface_height(s), 200);
+    EXPECT_TRUE(surface_set_target(s));
+    surface_reset_target();
+    EXPECT_EQ(surface_texture(s).kind, 2);
+    surface_free(s);
+    EXPECT_FALSE(surface_exists(s));
+    EXPECT_FALSE(surface_set_target(s));
+    EXPECT_EQ(surface_width(s), 0);
+    // A lost device takes every render target with it.
+    int t = surface_create(10, 10);
+    lose_context();
+    EXPECT_FALSE(surface_exists(t));
+    EXPECT_NE(surface_create(10, 10), t);
+    EXPECT_EQ(shader_find("shader0"), 0);
+    EXPECT_EQ(shader_find("shader_scanlines"), 1);
+    EXPECT_EQ(shader_find("nothing"), -1);
+}
+
+// ---- Through OpenGL ------------------------------------------------------------------------------
+
+eng::sprite_id arrow() { return eng::assets().sprite("gfxt_arrow"); }
+constexpr unsigned red = 0xE62828, green = 0x28C83C, blue = 0x325AF0;
+
+void frame_with_view(double angle = 0, int w = 240, int h = 160) {
+    begin_frame();
+    begin_view(0, 0, w, h, angle, 0, 0, w, h);
+    clear_display(eng::c_black);
+}
+
+TEST_F(gl_test, frames_wrap_and_floor_scale_mirrors_and_angles_turn_counter_clockwise) {
+    frame_with_view();
+    draw_sprite(arrow(), -1, 20, 20);     // the last frame
+    draw_sprite(arrow(), 4.6, 60, 20);    // frame 1
+    draw_sprite_ext(arrow(), 0, 120, 20, -1, 1, 0, eng::c_white, 1);
+    draw_sprite_ext(arrow(), 0, 180, 60, 1, 1, 90, eng::c_white, 1);
+    end_frame();
+    image im = read_frame();
+    EXPECT_EQ(pixel(im, 20, 20), blue);
+    EXPECT_EQ(pixel(im, 60, 20), green);
+    // The origin is 8 px from the tail: the body lies right of it, or left once mirrored.
+    EXPECT_EQ(pixel(im, 30, 20), blue);
+    EXPECT_EQ(pixel(im, 110, 20), red);
+    EXPECT_EQ(pixel(im, 130, 20), 0u);
+    EXPECT_EQ(pixel(im, 100, 20), 0xFFFFFFu);  // the head
+    // Turned 90 degrees the arrow points up.
+    EXPECT_EQ(pixel(im, 180, 50), red);
+    EXPECT_EQ(pixel(im, 180, 36), 0xFFFFFFu);
+    EXPECT_EQ(pixel(im, 180, 70), 0u);
+}
+
+TEST_F(gl_test, drawing_alpha_colour_and_blend_modes) {
+    frame_with_view();
+    set_colour(eng::c_red);
+    draw_rectangle(0, 0, 40, 40, false);
+    set_blend(blend::add);
+    set_colour(eng::c_lime);
+    draw_rectangle(20, 0, 60, 40, false);
+    set_blend(blend::normal);
+    set_alpha(0.5);
+    set_colour(eng::c_white);
+    draw_rectangle(100, 0, 140, 40, false);
+    set_alpha(1);
+    draw_sprite_ext(arrow(), 0, 160, 20, 1, 1, 0, eng::rgb(128, 255, 255), 1);
+    draw_rectangle_colour(0, 100, 40, 140, eng::c_red, eng::c_lime, eng::c_blue, eng::c_black, false);
+    end_frame();
+    image im = read_frame();
+    EXPECT_EQ(pixel(im, 10, 20), 0xFF0000u);
+    EXPECT_EQ(pixel(im, 30, 20), 0xFFFF00u);  // added
+    EXPECT_EQ(pixel(im, 50, 20), 0x00FF00u);
+    unsigned half = pixel(im, 120, 20);
+    EXPECT_NEAR(int(half >> 16), 128, 2);
+    EXPECT_EQ(pixel(im, 165, 20), 0x732828u);  // the red body tinted
+    // Corner colours: red at the top left, black at the bottom left, blue at the bottom right.
+    EXPECT_GT(pixel(im, 1, 101) >> 16, 230u);
+    EXPECT_LT(pixel(im, 1, 138), 0x0C0C0Cu);
+    EXPECT_GT(pixel(im, 38, 138) & 0xFF, 230u);
+}
+
+TEST_F(gl_test, thousands_of_sprites_and_shapes_take_a_handful_of_draw_calls) {
+    auto ball = eng::assets().sprite("gfxt_ball");
+    frame_with_view();
+    for (int i = 0; i < 2000; ++i) {
+        draw_sprite_ext(i % 2 ? ball : arrow(), i % 3, i % 240, (i * 7) % 160, 1, 1, i % 360, eng::c_white, 0.5);
+        if (i % 100 == 0) draw_rectangle(0, 0, 4, 4, false);
+    }
+    end_frame();
+    EXPECT_LE(last_frame_stats().draw_calls, 2);
+    EXPECT_EQ(last_frame_stats().vertices, 2000 * 6 + 20 * 6);
+    frame_with_view();
+    for (int i = 0; i < 2000; ++i) {
+        set_blend(i < 1000 ? blend::normal : blend::add);
+        draw_sprite(ball, 0, i % 240, i % 160);
+    }
+    set_blend(blend::normal);
+    end_frame();
+    EXPECT_LE(last_frame_stats().draw_calls, 3);
+}
+
+TEST_F(gl_test, views_turn_the_picture_and_draw_into_their_render_targets) {
+    // Turned 90 degrees, a mark right of the view's centre shows below it.
+    frame_with_view(90);
+    set_colour(eng::c_white);
+    draw_rectangle(150, 75, 160, 85, false);
+    end_frame();
+    image im = read_frame();
+    EXPECT_EQ(pixel(im, 120, 115), 0xFFFFFFu);
+    EXPECT_EQ(pixel(im, 155, 80), 0u);
+
+    // A view drawn into a render target at its port, the target then shown on the GUI layer.
+    int s = surface_create(240, 160);
+    begin_frame();
+    begin_view(100, 0, 120, 80, 0, 0, 0, 120, 80, s);
+    clear_display(eng::c_blue);
+    set_colour(eng::c_red);
+    draw_rectangle(100, 0, 110, 10, false);
+    begin_gui(240, 160);
+    draw_clear(eng::c_black);
+    draw_surface(s, 60, 40);
+    end_frame();
+    im = read_frame();
+    EXPECT_EQ(pixel(im, 63, 43), 0xFF0000u);
+    EXPECT_EQ(pixel(im, 100, 70), 0x0000FFu);
+    EXPECT_EQ(pixel(im, 200, 70), 0u);  // the target's pixels past the port stay clear
+    surface_free(s);
+}
+
+TEST_F(gl_test, render_targets_are_lost_with_the_context_and_made_again) {
+    int s = surface_create(40, 40);
+    ASSERT_TRUE(surface_exists(s));
+    lose_context();
+    EXPECT_FALSE(surface_exists(s));
+    s = surface_create(40, 40);
+    ASSERT_TRUE(surface_set_target(s));
+    draw_clear(eng::c_lime);
+    surface_reset_target();
+    frame_with_view();
+    draw_surface(s, 0, 0);
+    draw_sprite(arrow(), 1, 100, 20);  // the pictures are back
+    end_frame();
+    image im = read_frame();
+    EXPECT_EQ(pixel(im, 20, 20), 0x00FF00u);
+    EXPECT_EQ(pixel(im, 100, 20), green);
+    surface_free(s);
+}
+
+TEST_F(gl_test, text_measures_the_same_as_without_a_window) {
+    ensure_gfx_assets();
+    set_font(eng::assets().font("gfxt_font"));
+    // The null backend measured these in text_case; the fonts are the same objects, but the
+    // widths must not depend on the glyph pictures either.
+    double w = string_width("BOMB x 3"), h = string_height_ext("a b c", -1, 1);
+    frame_with_view();
+    set_halign(fa_left);
+    set_valign(fa_top);
+    draw_text(10, 10, "BOMB x 3");
+    end_frame();
+    EXPECT_DOUBLE_EQ(string_width("BOMB x 3"), w);
+    EXPECT_DOUBLE_EQ(string_height_ext("a b c", -1, 1), h);
+    // The ink lies inside the measured box.
+    image im = read_frame();
+    int right = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 240; ++x)
+            if (pixel(im, x, y) & 0x808080) right = std::max(right, x);
+    EXPECT_GT(right, 10 + w - 6);
+    EXPECT_LE(right, 10 + w + 1);
+}
+
+struct gl_wide : gl_test {
+    gl_wide() { out_w = 320, out_h = 160; }
+};
+TEST_F(gl_wide, the_display_is_letterboxed_into_a_wider_output) {
+    frame_with_view();
+    begin_gui(240, 160);
+    draw_clear(eng::c_white);
+    set_colour(eng::c_red);
+    draw_rectangle(0, 0, 10, 10, false);
+    end_frame();
+    image im = read_frame();
+    ASSERT_EQ(im.w, 320);
+    EXPECT_EQ(pixel(im, 20, 80), 0u);  // bar
+    EXPECT_EQ(pixel(im, 300, 80), 0u);
+    EXPECT_EQ(pixel(im, 45, 5), 0xFF0000u);
+    EXPECT_EQ(pixel(im, 160, 80), 0xFFFFFFu);
+}
+
+}  // namespace
