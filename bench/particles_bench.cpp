@@ -1,12 +1,18 @@
-// A frame of 2000 live particles: updating them and drawing them (through the backend in use:
-// the null backend unless a GL context is set up).
+// A frame of 2000 live particles: updating them and drawing them, through the null backend and,
+// when an offscreen context can be made, through OpenGL (Mesa's software rasteriser in CI: an
+// upper bound for a real GPU; each frame ends with glFinish so the drawing itself is timed).
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <cmath>
 
 #include "core/game_state.h"
 #include "core/starter.h"
 #include "engine/assets.h"
+#include "engine/device.h"
+#include "engine/gfx/draw.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/window.h"
 #include "engine/particles/particles.h"
 #include "engine/runtime.h"
 
@@ -67,8 +73,7 @@ void bm_particles_draw_2000(benchmark::State& s) {
 BENCHMARK(bm_particles_draw_2000);
 
 // The game's nine shared types, each streaming so that together they hold about 2000.
-void bm_particles_game_types_frame(benchmark::State& s) {
-    bench_world w;
+int game_types_streaming() {
     game::g = game::game_state{};
     game::create_particle_types();
     auto& g = game::g;
@@ -85,6 +90,12 @@ void bm_particles_game_types_frame(benchmark::State& s) {
         p::emitter_stream(ps, int(emitters[i]), int(types[i]), std::round(2000.0 / 9 / mean_life));
     }
     for (int i = 0; i < 40; ++i) p::update_all();
+    return ps;
+}
+
+void bm_particles_game_types_frame(benchmark::State& s) {
+    bench_world w;
+    int ps = game_types_streaming();
     for (auto _ : s) {
         p::update_all();
         p::system_draw(ps);
@@ -92,5 +103,33 @@ void bm_particles_game_types_frame(benchmark::State& s) {
     s.counters["particles"] = p::particle_count(ps);
 }
 BENCHMARK(bm_particles_game_types_frame);
+
+// The same frame drawn through OpenGL offscreen: the game's blasts and laser streaks are large,
+// so this is mostly fill.
+void bm_particles_game_types_frame_gl(benchmark::State& s) {
+    if (eng::assets().source() != DRAKMOOR_DATA_DIR) eng::assets().load(DRAKMOOR_DATA_DIR);
+    eng::set_display_size(960, 640);
+    if (!gfx::open_offscreen(960, 640)) {
+        s.SkipWithError("no OpenGL context");
+        return;
+    }
+    {
+        bench_world w;
+        int ps = game_types_streaming();
+        for (auto _ : s) {
+            p::update_all();
+            gfx::begin_frame();
+            gfx::begin_view(0, 0, 960, 640, 0, 0, 0, 960, 640);
+            gfx::clear_display(eng::rgb(8, 10, 24));
+            p::system_draw(ps);
+            gfx::end_frame();
+            glFinish();
+        }
+        s.counters["particles"] = p::particle_count(ps);
+        s.counters["draw_calls"] = gfx::last_frame_stats().draw_calls;
+    }
+    gfx::close_offscreen();
+}
+BENCHMARK(bm_particles_game_types_frame_gl)->Unit(benchmark::kMillisecond);
 
 }  // namespace
