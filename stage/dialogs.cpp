@@ -128,9 +128,13 @@ void o_levelup::draw() {
     gfx::draw_text_colour(x + 5, y - 170, item_titel, eng::c_black, eng::c_dkgray, eng::c_black, eng::c_silver,
                           title_alpha);
     gfx::set_valign(gfx::fa_top);
+    // Set a little closer than the font's own lines, so the closing "tap to continue" stays
+    // within the view.
     gfx::set_font(fonts().f000);
-    text_all(x - 18, y + 28, item_des, eng::c_black, text_alpha);
-    text_all(x - 20, y + 30, item_des, eng::c_white, text_alpha);
+    constexpr double line = 22;
+    const eng::colour b = eng::c_black, w = eng::c_white;
+    gfx::draw_text_ext_colour(x - 18, y + 28, item_des, line, -1, b, b, b, b, text_alpha);
+    gfx::draw_text_ext_colour(x - 20, y + 30, item_des, line, -1, w, w, w, w, text_alpha);
     gfx::set_halign(gfx::fa_left);
 }
 

@@ -389,40 +389,34 @@ void bonus_ball::step() {
         image_index = 0;
         return;
     }
-    if (hit()) destroy();
+    if (col > 0) {
+        col -= b.wear;
+        image_index = 1;
+        return;
+    }
+    spent();
+    destroy();
 }
 
 bool o_bonusball::contact() const {
     return touches_craft(*this) || place_meeting(x, y, eng::oid<o_pshot_parent>());
 }
 
-bool o_bonusball::hit() {
-    if (col > 0) {
-        col -= 2.5;
-        image_index = 1;
-        return false;
-    }
+void o_bonusball::spent() {
     eng::instance_create<o_fx_metal>(x, y);
     eng::instance_create<o_screenfx>(x, y);
     eng::instance_create<o_fx_expblu>(x, y);
     g.kombo += 1;
     g.kombosum += 100;
-    return true;
 }
 
 bool o_bonusfailball::contact() const { return touches_craft(*this); }
 
-bool o_bonusfailball::hit() {
-    if (col > 0) {
-        col -= 1;
-        image_index = 1;
-        return false;
-    }
+void o_bonusfailball::spent() {
     eng::instance_create<o_fx_metal>(x, y);
     eng::instance_create<o_fx_red>(x, y);
     g.playerhp -= 10;  // Brask mode gives no cover from the hazard ball
     g.kombo = 0;
-    return true;
 }
 
 void register_pickups(eng::registry& r) {

@@ -114,27 +114,27 @@ struct bonus_ball : eng::instance {
 protected:
     struct look {
         double speed_in, speed_out;  // leftward speed inside and outside the band
+        double wear;                 // points a frame of contact takes
     };
     virtual look ball() const = 0;
-    // This frame's contact, and what a contact does; true when the ball is spent.
-    virtual bool contact() const = 0;
-    virtual bool hit() = 0;
+    virtual bool contact() const = 0;  // this frame's contact
+    virtual void spent() = 0;          // what the ball does when its points are gone
 };
 
 // Bursts on its third frame of contact with the craft or a player shot: combo, no credits.
 struct o_bonusball : bonus_ball {
 protected:
-    look ball() const override { return {25, 4}; }
+    look ball() const override { return {25, 4, 2.5}; }
     bool contact() const override;
-    bool hit() override;
+    void spent() override;
 };
 
 // Hurts the craft on its sixth frame of contact, Brask mode or not, and ends the combo.
 struct o_bonusfailball : bonus_ball {
 protected:
-    look ball() const override { return {15, 2}; }
+    look ball() const override { return {15, 2, 1}; }
     bool contact() const override;
-    bool hit() override;
+    void spent() override;
 };
 
 void register_pickups(eng::registry& r);
