@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -118,6 +122,34 @@ struct glyph_set {
     std::unordered_map<char32_t, glyph_quad> glyphs;
 };
 constexpr int glyph_page = 1024;
+
+// Runs f(0) .. f(n - 1) on the machine's cores; the first exception thrown comes back here.
+template <class F>
+void parallel_for(std::size_t n, F&& f) {
+    std::size_t workers = std::min<std::size_t>(n, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (workers <= 1) {
+        for (std::size_t i = 0; i < n; ++i) f(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failed;
+    std::mutex m;
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+            try {
+                f(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(m);
+                if (!failed) failed = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t k = 1; k < workers; ++k) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    if (failed) std::rethrow_exception(failed);
+}
 
 GLuint compile(GLenum kind, const char* src, std::string& err) {
     GLuint s = glCreateShader(kind);
@@ -447,15 +479,19 @@ private:
         const auto& all = eng::assets().sprites();
         std::size_t from = sprite_regions_.size();
         if (from >= all.size() && first_white_ >= 0) return;
+        // The pictures are drawn on every core; each sprite's own, so the result is the same.
+        std::vector<std::vector<image>> drawn(all.size() - std::min(from, all.size()));
+        parallel_for(drawn.size(), [&](std::size_t i) {
+            const eng::sprite_info& sp = all[from + i];
+            drawn[i] = pics_.sprite ? pics_.sprite(sp) : render_sprite(sp);
+        });
         std::vector<image> pics;
         std::vector<std::pair<std::size_t, std::size_t>> owner;  // sprite, frame
-        for (std::size_t s = from; s < all.size(); ++s) {
-            std::vector<image> frames = pics_.sprite ? pics_.sprite(all[s]) : render_sprite(all[s]);
-            for (std::size_t f = 0; f < frames.size(); ++f) {
-                owner.emplace_back(s, f);
-                pics.push_back(std::move(frames[f]));
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            for (std::size_t f = 0; f < drawn[i].size(); ++f) {
+                owner.emplace_back(from + i, f);
+                pics.push_back(std::move(drawn[i][f]));
             }
-        }
         std::vector<std::pair<int, int>> sizes;
         sizes.reserve(pics.size());
         for (const image& im : pics) sizes.emplace_back(im.w, im.h);
