@@ -63,7 +63,7 @@ struct world {
     std::array<eng::sprite_id, 6> shape_sprite{};
     bool shapes_resolved = false;
     // The ready-made explosion's system and types, made on first use.
-    int fx_system = -1, fx_flash = -1, fx_smoke = -1, fx_spark = -1;
+    int fx_system = -1, fx_core = -1, fx_flash = -1, fx_smoke = -1, fx_spark = -1;
 };
 
 world& w() {
@@ -318,7 +318,7 @@ void forget_all() {
     world& s = w();
     s.systems.clear();
     s.types.clear();
-    s.fx_system = s.fx_flash = s.fx_smoke = s.fx_spark = -1;
+    s.fx_system = s.fx_core = s.fx_flash = s.fx_smoke = s.fx_spark = -1;
     s.shapes_resolved = false;
 }
 
@@ -620,37 +620,47 @@ void effect_explosion(double x, double y, colour tint) {
         // Over the instances, under nothing but the GUI layer.
         system_depth(s.fx_system, -100000);
 
+        // A white-hot core, the same for every tint.
+        s.fx_core = type_create();
+        type_shape(s.fx_core, shape::flare);
+        type_size(s.fx_core, 0.7, 0.8, -0.05, 0);
+        type_alpha2(s.fx_core, 1, 0);
+        type_blend(s.fx_core, true);
+        type_life(s.fx_core, 5, 7);
+
         s.fx_flash = type_create();
         type_shape(s.fx_flash, shape::sphere);
-        type_size(s.fx_flash, 0.3, 0.35, 0.035, 0);
+        type_size(s.fx_flash, 0.5, 0.6, 0.06, 0);
         type_colour3(s.fx_flash, eng::c_white, eng::c_white, eng::rgb(110, 110, 110));
-        type_alpha3(s.fx_flash, 1, 0.6, 0);
+        type_alpha3(s.fx_flash, 1, 0.7, 0);
         type_blend(s.fx_flash, true);
-        type_life(s.fx_flash, 10, 14);
+        type_life(s.fx_flash, 12, 16);
 
         s.fx_smoke = type_create();
         type_shape(s.fx_smoke, shape::smoke);
-        type_size(s.fx_smoke, 0.2, 0.35, 0.012, 0);
-        type_speed(s.fx_smoke, 0.4, 1.2, -0.02, 0);
+        type_size(s.fx_smoke, 0.3, 0.45, 0.015, 0);
+        type_speed(s.fx_smoke, 1, 2.2, -0.05, 0);
         type_direction(s.fx_smoke, 0, 359, 0, 0);
         type_orientation(s.fx_smoke, 0, 359, 2, 0, false);
         type_colour3(s.fx_smoke, eng::c_white, eng::rgb(150, 150, 150), eng::rgb(60, 60, 60));
-        type_alpha3(s.fx_smoke, 0.7, 0.45, 0);
-        type_life(s.fx_smoke, 18, 26);
+        type_alpha3(s.fx_smoke, 0.8, 0.5, 0);
+        type_life(s.fx_smoke, 20, 28);
 
         s.fx_spark = type_create();
         type_shape(s.fx_spark, shape::flare);
-        type_size(s.fx_spark, 0.08, 0.16, -0.005, 0);
-        type_speed(s.fx_spark, 1.5, 3, -0.1, 0);
+        type_size(s.fx_spark, 0.15, 0.25, -0.01, 0);
+        type_speed(s.fx_spark, 3, 5, -0.25, 0);
         type_direction(s.fx_spark, 0, 359, 0, 0);
-        type_colour2(s.fx_spark, eng::c_white, eng::c_white);
         type_alpha2(s.fx_spark, 1, 0);
         type_blend(s.fx_spark, true);
-        type_life(s.fx_spark, 6, 10);
+        type_life(s.fx_spark, 8, 12);
     }
+    particles_create_colour(s.fx_system, x, y, s.fx_smoke, tint, 5);
     particles_create_colour(s.fx_system, x, y, s.fx_flash, tint, 1);
-    particles_create_colour(s.fx_system, x, y, s.fx_smoke, tint, 4);
-    particles_create_colour(s.fx_system, x, y, s.fx_spark, tint, 4);
+    // Sparks glow in the tint lifted halfway to white, so a dark tint still shows them.
+    colour hot = lerp_colour(tint, eng::c_white, 0.5);
+    particles_create(s.fx_system, x, y, s.fx_core, 1);
+    particles_create_colour(s.fx_system, x, y, s.fx_spark, hot, 6);
 }
 
 }  // namespace particles
