@@ -28,6 +28,10 @@ struct gl_session {
         ok = gfx::open_offscreen(960, 640);
     }
     ~gl_session() { gfx::close_offscreen(); }
+    bool ready(benchmark::State& s) const {
+        if (!ok) s.SkipWithError("no OpenGL context");
+        return ok;
+    }
 };
 
 void frame_start() {
@@ -47,10 +51,7 @@ void frame_finish(benchmark::State& s) {
 // only the small kinds a busy stage is full of (bullets, coins, shots, light enemies).
 void sprites_2000(benchmark::State& s, int max_side) {
     gl_session gl;
-    if (!gl.ok) {
-        s.SkipWithError("no OpenGL context");
-        return;
-    }
+    if (!gl.ready(s)) return;
     std::vector<int> kinds;
     for (const eng::sprite_info& sp : eng::assets().sprites())
         if (std::max(sp.width, sp.height) <= max_side) kinds.push_back(eng::assets().sprite(sp.name));
@@ -87,10 +88,7 @@ BENCHMARK(bm_gfx_2000_small_sprites)->Unit(benchmark::kMillisecond)->UseRealTime
 // 2000 live particles of an additive engine exhaust, drawn by the particle system.
 void bm_gfx_2000_particles(benchmark::State& s) {
     gl_session gl;
-    if (!gl.ok) {
-        s.SkipWithError("no OpenGL context");
-        return;
-    }
+    if (!gl.ready(s)) return;
     namespace p = particles;
     eng::runtime rt;
     eng::set_runtime(&rt);
@@ -121,10 +119,7 @@ BENCHMARK(bm_gfx_2000_particles)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The HUD's share of text: forty shadowed lines with gradients.
 void bm_gfx_hud_text(benchmark::State& s) {
     gl_session gl;
-    if (!gl.ok) {
-        s.SkipWithError("no OpenGL context");
-        return;
-    }
+    if (!gl.ready(s)) return;
     gfx::set_font(eng::assets().font("fnt000"));
     for (auto _ : s) {
         frame_start();

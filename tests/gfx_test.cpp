@@ -331,6 +331,31 @@ TEST_F(gl_test, views_turn_the_picture_and_draw_into_their_render_targets) {
     surface_free(s);
 }
 
+TEST_F(gl_test, a_strip_can_sample_the_target_its_view_draws_into) {
+    // As the shock ring does: view 0 lands in a render target, and a strip drawn in that view
+    // shows the picture drawn so far, taken from the same target.
+    int s = surface_create(240, 160);
+    begin_frame();
+    begin_view(0, 0, 240, 160, 0, 0, 0, 240, 160, s);
+    clear_display(eng::c_blue);
+    set_colour(eng::c_red);
+    draw_rectangle(0, 0, 60, 160, false);
+    primitive_begin_strip(surface_texture(s));
+    vertex(120, 0, 0, 0, eng::c_white, 1);
+    vertex(240, 0, 0.25, 0, eng::c_white, 1);
+    vertex(120, 160, 0, 1, eng::c_white, 1);
+    vertex(240, 160, 0.25, 1, eng::c_white, 1);
+    primitive_end();
+    begin_gui(240, 160);
+    draw_surface(s, 0, 0);
+    end_frame();
+    image im = read_frame();
+    EXPECT_EQ(pixel(im, 30, 80), 0xFF0000u);
+    EXPECT_EQ(pixel(im, 90, 80), 0x0000FFu);
+    EXPECT_EQ(pixel(im, 180, 80), 0xFF0000u);
+    surface_free(s);
+}
+
 TEST_F(gl_test, render_targets_are_lost_with_the_context_and_made_again) {
     int s = surface_create(40, 40);
     ASSERT_TRUE(surface_exists(s));
