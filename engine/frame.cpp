@@ -228,8 +228,9 @@ void runtime::run_drawing() {
         if (in->active() && in->visible) draw_list_.push_back(in);
     std::stable_sort(draw_list_.begin(), draw_list_.end(),
                      [](instance* a, instance* b) { return a->depth > b->depth; });
-    std::vector<draw_hook> hooks = draw_hooks_;
-    std::stable_sort(hooks.begin(), hooks.end(), [](const draw_hook& a, const draw_hook& b) { return a.depth > b.depth; });
+    // The hooks are kept sorted by depth (add_draw_hook); a hook must not add or remove hooks
+    // while it draws.
+    const std::vector<draw_hook>& hooks = draw_hooks_;
 
     bool any = false;
     for (int v = 0; v < 8; ++v) {

@@ -516,7 +516,11 @@ void runtime::after_handler(instance* i) {
 }
 
 int runtime::add_draw_hook(double depth, std::function<void()> f) {
-    draw_hooks_.push_back({depth, std::move(f), next_hook_});
+    draw_hook h{depth, std::move(f), next_hook_};
+    // Kept in drawing order: higher depths first, equal depths in the order they were added.
+    auto at = std::upper_bound(draw_hooks_.begin(), draw_hooks_.end(), depth,
+                               [](double d, const draw_hook& o) { return d > o.depth; });
+    draw_hooks_.insert(at, std::move(h));
     return next_hook_++;
 }
 
