@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/assets.h"
+#include "engine/data.h"
 #include "engine/gfx/atlas.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
@@ -166,6 +167,16 @@ TEST_F(text_case, measures_lines_and_wraps_at_spaces) {
     EXPECT_DOUBLE_EQ(string_height_ext("a b#c", -1, 1), 3 * lh);
     // Other letters than ASCII are measured as one character each.
     EXPECT_DOUBLE_EQ(string_width("\xc3\xa9"), text::advance(get_font(), 0xE9));
+}
+
+TEST(fonts, are_found_through_fontconfig_or_named_as_missing) {
+    EXPECT_NE(text::font_file("DejaVu Sans:bold").find("DejaVu"), std::string::npos);
+    try {
+        text::font_file("DejaVu Nowhere:bold");
+        ADD_FAILURE() << "a missing family must not be replaced silently";
+    } catch (const eng::data_error& e) {
+        EXPECT_NE(std::string(e.what()).find("fonts-dejavu-core"), std::string::npos) << e.what();
+    }
 }
 
 TEST(atlas, packs_without_overlap_and_the_same_way_every_time) {

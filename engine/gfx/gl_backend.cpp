@@ -479,7 +479,8 @@ private:
         const auto& all = eng::assets().sprites();
         std::size_t from = sprite_regions_.size();
         if (from >= all.size() && first_white_ >= 0) return;
-        // The pictures are drawn on every core; each sprite's own, so the result is the same.
+        // The pictures are drawn on every core (the recipe drawer keeps no shared state), each
+        // sprite's on its own, so the pages come out the same whatever the timing.
         std::vector<std::vector<image>> drawn(all.size() - std::min(from, all.size()));
         parallel_for(drawn.size(), [&](std::size_t i) {
             const eng::sprite_info& sp = all[from + i];
@@ -585,6 +586,10 @@ private:
 
     void flush() {
         if (verts_.empty()) return;
+        if (b_slot_ < 0 || std::size_t(b_slot_) >= texs_.size() || !texs_[std::size_t(b_slot_)].id) {
+            verts_.clear();
+            return;
+        }
         apply_target();
         std::size_t pi = std::size_t(b_shader_ + 1);
         if (pi >= programs_.size()) pi = 0;

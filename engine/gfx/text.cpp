@@ -155,6 +155,8 @@ void check_fonts() {
     for (std::size_t i = 0; i < eng::assets().fonts().size(); ++i) font(eng::font_id(i));
 }
 
+std::string font_file(const std::string& pattern) { return find_file(pattern, nullptr); }
+
 void close_fonts() {
     fs().by_id.clear();
     fs().by_face.clear();

@@ -4,6 +4,7 @@
 // texts out exactly as the drawn game does.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace gfx::text {
 
 // Opens every font record; throws eng::data_error naming the record when a face is missing.
 void check_fonts();
+// The font file fontconfig gives for a pattern such as "DejaVu Sans:bold"; throws
+// eng::data_error when the family asked for is not on the system.
+std::string font_file(const std::string& pattern);
+
 // Closes every open font (the next use opens them again).
 void close_fonts();
 
