@@ -47,6 +47,16 @@ double gap_to_craft(const eng::instance& i) { return i.distance_to_object(eng::o
 
 bool touches_craft(const eng::instance& i) { return i.place_meeting(i.x, i.y, eng::oid<o_playercol>()); }
 
+// The contact delay: a first frame of contact only arms the pickup; a later one collects it.
+bool collects_now(const eng::instance& i, double& col) {
+    if (!touches_craft(i)) return false;
+    if (col >= 1) {
+        col -= 1;
+        return false;
+    }
+    return true;
+}
+
 // Whether the instance's box lies wholly outside the room.
 bool outside_room(const eng::instance& i) {
     eng::rect b = i.bbox();
@@ -154,13 +164,9 @@ void capsule::step() {
     if (outside_room(*this)) {
         if (const o_player* c = craft()) move_towards_point(c->x, c->y - 100, 1);
     }
-    if (touches_craft(*this)) {
-        if (col >= 1) {
-            col -= 1;
-        } else {
-            collect();
-            return;
-        }
+    if (collects_now(*this, col)) {
+        collect();
+        return;
     }
     if (!in_band()) {
         outside_band();
@@ -321,13 +327,9 @@ void o_dollar_bonus::create() {
 }
 
 void o_dollar_bonus::step() {
-    if (touches_craft(*this)) {
-        if (col >= 1) {
-            col -= 1;
-        } else {
-            collect();
-            return;
-        }
+    if (collects_now(*this, col)) {
+        collect();
+        return;
     }
     const double l = view_left(), r = view_right();
     if (x > l - 20 && x < r + 20) {
