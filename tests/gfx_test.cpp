@@ -10,6 +10,7 @@
 
 #include "engine/assets.h"
 #include "engine/data.h"
+#include "engine/device.h"
 #include "engine/gfx/atlas.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
@@ -383,6 +384,30 @@ TEST_F(gl_test, render_targets_are_lost_with_the_context_and_made_again) {
     image im = read_frame();
     EXPECT_EQ(pixel(im, 20, 20), 0x00FF00u);
     EXPECT_EQ(pixel(im, 100, 20), green);
+    surface_free(s);
+}
+
+TEST_F(gl_test, render_targets_follow_the_output_scale) {
+    // Render targets hold as many pixels per unit as the output shows: when the display is
+    // shown larger (a resized window) they are dropped, and made again they are sharp.
+    frame_with_view();
+    end_frame();
+    int s = surface_create(20, 20);
+    eng::set_display_size(120, 80);  // the same output now shows the display twice as large
+    frame_with_view(0, 120, 80);
+    EXPECT_FALSE(surface_exists(s));
+    s = surface_create(20, 20);
+    EXPECT_EQ(surface_width(s), 20);
+    ASSERT_TRUE(surface_set_target(s));
+    draw_clear_alpha(eng::c_black, 0);
+    set_colour(eng::c_white);
+    draw_rectangle(0, 0, 10.5, 20, false);  // half a unit is a whole output pixel now
+    surface_reset_target();
+    draw_surface(s, 0, 0);
+    end_frame();
+    image im = read_frame();
+    EXPECT_EQ(pixel(im, 20, 10), 0xFFFFFFu);
+    EXPECT_EQ(pixel(im, 21, 10), 0u);
     surface_free(s);
 }
 
