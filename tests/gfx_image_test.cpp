@@ -79,7 +79,8 @@ void draw_scene() {
     shader_reset();
     shader_set(shader_find("shader_scanlines"));
     shader_set_uniform("time", 1.5);
-    draw_sprite_stretched_ext(eng::assets().sprite("gfxt_ball"), 0, 50, 84, 56, 40, eng::c_lime, 1);
+    draw_background_stretched_ext(eng::assets().background("gfxt_tile"), 50, 84, 56, 40, eng::c_lime, 1);
+    draw_sprite_stretched_ext(ball, 0, 62, 88, 32, 32, eng::c_white, 1);
     shader_reset();
     // A particle burst belongs here once the particle system draws.
     surface_free(surf);

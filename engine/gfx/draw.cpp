@@ -485,6 +485,9 @@ texture sprite_texture(eng::sprite_id s, double frame) {
 }
 texture surface_texture(int surface) { return surface_exists(surface) ? texture{2, surface, 0} : texture{}; }
 
+double texture_width(texture t) { return t.kind == 0 ? 0 : 1; }
+double texture_height(texture t) { return t.kind == 0 ? 0 : 1; }
+
 void primitive_begin_strip(texture t) {
     st().strip_tex = t;
     st().strip.clear();
@@ -718,11 +721,32 @@ void draw_background_layer(eng::background_id b, double x, double y, bool htiled
     if (rg.slot < 0) return;
     // Tiles reach past the view's edges so a turned view shows no gaps at its corners.
     double mx = vw * 0.1 + 16, my = vh * 0.1 + 16;
-    double x0 = x, x1 = x + tw, u0 = 0, u1 = 1, y0 = y, y1 = y + th, v0 = 0, v1 = 1;
+    double iu = 0.5 / bi->width, iv = 0.5 / bi->height;  // as in draw_background_stretched_ext
+    double x0 = x, x1 = x + tw, u0 = iu, u1 = 1 - iu, y0 = y, y1 = y + th, v0 = iv, v1 = 1 - iv;
     if (htiled) x0 = vx - mx, x1 = vx + vw + mx, u0 = (x0 - x) / tw, u1 = (x1 - x) / tw;
     if (vtiled) y0 = vy - my, y1 = vy + vh + my, v0 = (y0 - y) / th, v1 = (y1 - y) / th;
     quad(rg.slot, make(x0, y0, u0, v0, c, alpha), make(x1, y0, u1, v0, c, alpha), make(x1, y1, u1, v1, c, alpha),
          make(x0, y1, u0, v1, c, alpha));
+}
+
+void draw_background(eng::background_id b, double x, double y) {
+    const eng::background_info* bi = eng::assets().background_at(b);
+    if (bi) draw_background_stretched_ext(b, x, y, bi->width, bi->height, eng::c_white, st().alpha);
+}
+void draw_background_stretched(eng::background_id b, double x, double y, double w, double h) {
+    draw_background_stretched_ext(b, x, y, w, h, eng::c_white, st().alpha);
+}
+void draw_background_stretched_ext(eng::background_id b, double x, double y, double w, double h, colour c,
+                                   double alpha) {
+    if (!real()) return;
+    const eng::background_info* bi = eng::assets().background_at(b);
+    region rg = be().background(b);
+    if (!bi || rg.slot < 0) return;
+    // Background textures repeat for tiling: half a texel in from the edges keeps the far side
+    // from bleeding in.
+    double iu = 0.5 / bi->width, iv = 0.5 / bi->height;
+    quad(rg.slot, make(x, y, iu, iv, c, alpha), make(x + w, y, 1 - iu, iv, c, alpha),
+         make(x + w, y + h, 1 - iu, 1 - iv, c, alpha), make(x, y + h, iu, 1 - iv, c, alpha));
 }
 
 // ---- Backends -----------------------------------------------------------------------------------

@@ -61,6 +61,10 @@ struct texture {
 };
 texture sprite_texture(eng::sprite_id s, double frame);
 texture surface_texture(int surface);
+// The share of texture space the picture spans (1: texture coordinates 0 to 1 cover it), for
+// turning positions into texture coordinates as position × share / size.
+double texture_width(texture t);
+double texture_height(texture t);
 void primitive_begin_strip(texture t);
 void vertex(double x, double y, double u, double v, colour c, double alpha);
 void primitive_end();
@@ -120,5 +124,10 @@ void end_frame();
 void draw_background_layer(eng::background_id b, double x, double y, bool htiled, bool vtiled, double xscale,
                            double yscale, colour c, double alpha, double vx, double vy, double vw, double vh);
 void clear_display(colour c);
+// A background picture at (x, y) or stretched over a rectangle, in the drawing alpha.
+void draw_background(eng::background_id b, double x, double y);
+void draw_background_stretched(eng::background_id b, double x, double y, double w, double h);
+void draw_background_stretched_ext(eng::background_id b, double x, double y, double w, double h, colour c,
+                                   double alpha);
 
 }  // namespace gfx
