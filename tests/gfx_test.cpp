@@ -365,7 +365,17 @@ TEST_F(gl_test, a_strip_can_sample_the_target_its_view_draws_into) {
     EXPECT_EQ(pixel(im, 30, 80), 0xFF0000u);
     EXPECT_EQ(pixel(im, 90, 80), 0x0000FFu);
     EXPECT_EQ(pixel(im, 180, 80), 0xFF0000u);
+    // A strip from a target that is gone draws nothing.
+    texture gone = surface_texture(s);
     surface_free(s);
+    frame_with_view();
+    primitive_begin_strip(gone);
+    vertex(0, 0, 0, 0, eng::c_white, 1);
+    vertex(240, 0, 1, 0, eng::c_white, 1);
+    vertex(0, 160, 0, 1, eng::c_white, 1);
+    primitive_end();
+    end_frame();
+    EXPECT_EQ(pixel(read_frame(), 10, 10), 0u);
 }
 
 TEST_F(gl_test, render_targets_are_lost_with_the_context_and_made_again) {

@@ -478,12 +478,13 @@ void draw_triangle(double x1, double y1, double x2, double y2, double x3, double
 
 // ---- Strips -------------------------------------------------------------------------------------
 
+// A texture of a missing sprite or render target stays one: strips drawn from it show nothing
+// (a shock ring made before the picture it bends exists), rather than plain white.
 texture sprite_texture(eng::sprite_id s, double frame) {
     const eng::sprite_info* si = eng::assets().sprite_at(s);
-    if (!si) return {};
-    return {1, s, frame_of(*si, frame)};
+    return {1, s, si ? frame_of(*si, frame) : 0};
 }
-texture surface_texture(int surface) { return surface_exists(surface) ? texture{2, surface, 0} : texture{}; }
+texture surface_texture(int surface) { return {2, surface, 0}; }
 
 double texture_width(texture t) { return t.kind == 0 ? 0 : 1; }
 double texture_height(texture t) { return t.kind == 0 ? 0 : 1; }
