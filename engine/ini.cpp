@@ -24,15 +24,7 @@ ini_file::ini_file() : p_(std::make_unique<impl>()) { p_->ini.SetUnicode(false);
 ini_file::~ini_file() = default;
 
 void ini_file::open(const std::string& path) {
-    p_ = std::make_unique<impl>();
-    p_->ini.SetUnicode(false);
-    path_ = path;
-    open_ = true;
-    dirty_ = false;
-    damaged_ = false;
-    loaded_ = false;
-    ends_cleanly_ = true;
-    error_.clear();
+    open_fresh(path);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
     std::string text;
@@ -66,6 +58,7 @@ void ini_file::open_fresh(const std::string& path) {
     dirty_ = false;
     damaged_ = false;
     loaded_ = false;
+    ends_cleanly_ = true;
     error_.clear();
 }
 

@@ -34,34 +34,21 @@ double instance::direction() const {
     return dir_;
 }
 
-void instance::set_speed(double s) {
-    double d = direction();
-    dir_ = d;
-    last_hs_ = last_vs_ = 0;
-    hspeed = lengthdir_x(s, d);
-    vspeed = lengthdir_y(s, d);
-    if (std::fabs(hspeed) < 1e-12) hspeed = 0;
-    if (std::fabs(vspeed) < 1e-12) vspeed = 0;
-}
-
-void instance::set_direction(double d) {
-    double s = speed();
-    dir_ = wrap_degrees(d);
-    last_hs_ = last_vs_ = 0;
-    hspeed = lengthdir_x(s, dir_);
-    vspeed = lengthdir_y(s, dir_);
-    if (std::fabs(hspeed) < 1e-12) hspeed = 0;
-    if (std::fabs(vspeed) < 1e-12) vspeed = 0;
-}
+namespace {
+// Speeds along an axis smaller than this are rounding noise of the trigonometry.
+double clean(double v) { return std::fabs(v) < 1e-12 ? 0 : v; }
+}  // namespace
 
 void instance::motion_set(double dir, double spd) {
     dir_ = wrap_degrees(dir);
     last_hs_ = last_vs_ = 0;
-    hspeed = lengthdir_x(spd, dir_);
-    vspeed = lengthdir_y(spd, dir_);
-    if (std::fabs(hspeed) < 1e-12) hspeed = 0;
-    if (std::fabs(vspeed) < 1e-12) vspeed = 0;
+    hspeed = clean(lengthdir_x(spd, dir_));
+    vspeed = clean(lengthdir_y(spd, dir_));
 }
+
+void instance::set_speed(double s) { motion_set(direction(), s); }
+
+void instance::set_direction(double d) { motion_set(d, speed()); }
 
 void instance::motion_add(double dir, double spd) {
     hspeed += lengthdir_x(spd, dir);

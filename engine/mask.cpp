@@ -91,6 +91,26 @@ bool obb_overlap(const placed_mask& a, const placed_mask& b) {
     return true;
 }
 
+// Whether the test holds at any pixel centre of the area; a sliver thinner than a pixel holds
+// no pixel centre, so its middle is tested instead.
+template <class F>
+bool any_pixel(const rect& in, F&& hit) {
+    bool sampled = false;
+    for (double py = std::floor(in.top) + 0.5; py < in.bottom; py += 1.0) {
+        if (py < in.top) continue;
+        for (double px = std::floor(in.left) + 0.5; px < in.right; px += 1.0) {
+            if (px < in.left) continue;
+            sampled = true;
+            if (hit(px, py)) return true;
+        }
+    }
+    return !sampled && hit((in.left + in.right) / 2, (in.top + in.bottom) / 2);
+}
+
+rect intersection(const rect& a, const rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
 }  // namespace
 
 rect placed_mask::bbox() const {
@@ -142,27 +162,14 @@ bool overlap(const placed_mask& a, const placed_mask& b) {
         }
     }
     // Sample the shared area at pixel centres, as a precise test does.
-    rect in{std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
-            std::min(ra.bottom, rb.bottom)};
     xform ta = rot(a.angle), tb = rot(b.angle);
-    auto both = [&](double px, double py) {
+    return any_pixel(intersection(ra, rb), [&](double px, double py) {
         double ax, ay, bx, by;
         to_local(a, ta, px, py, ax, ay);
         if (!local_hit(a, ax, ay)) return false;
         to_local(b, tb, px, py, bx, by);
         return local_hit(b, bx, by);
-    };
-    bool sampled = false;
-    for (double py = std::floor(in.top) + 0.5; py < in.bottom; py += 1.0) {
-        if (py < in.top) continue;
-        for (double px = std::floor(in.left) + 0.5; px < in.right; px += 1.0) {
-            if (px < in.left) continue;
-            sampled = true;
-            if (both(px, py)) return true;
-        }
-    }
-    // A sliver thinner than a pixel holds no pixel centre: test its middle instead.
-    return !sampled && both((in.left + in.right) / 2, (in.top + in.bottom) / 2);
+    });
 }
 
 bool overlap_rect(const placed_mask& a, const rect& r) {
@@ -170,23 +177,12 @@ bool overlap_rect(const placed_mask& a, const rect& r) {
     rect ra = a.bbox();
     if (!ra.overlaps(r)) return false;
     if (is_plain_box(a)) return true;
-    rect in{std::max(ra.left, r.left), std::max(ra.top, r.top), std::min(ra.right, r.right), std::min(ra.bottom, r.bottom)};
     xform t = rot(a.angle);
-    auto hit = [&](double px, double py) {
+    return any_pixel(intersection(ra, r), [&](double px, double py) {
         double lx, ly;
         to_local(a, t, px, py, lx, ly);
         return local_hit(a, lx, ly);
-    };
-    bool sampled = false;
-    for (double py = std::floor(in.top) + 0.5; py < in.bottom; py += 1.0) {
-        if (py < in.top) continue;
-        for (double px = std::floor(in.left) + 0.5; px < in.right; px += 1.0) {
-            if (px < in.left) continue;
-            sampled = true;
-            if (hit(px, py)) return true;
-        }
-    }
-    return !sampled && hit((in.left + in.right) / 2, (in.top + in.bottom) / 2);
+    });
 }
 
 double rect_distance(const rect& a, const rect& b) {
