@@ -1,0 +1,68 @@
+// One frame of the in-stage HUD at a fixed state, drawn offscreen through OpenGL and compared
+// with a committed picture. Every sprite is drawn as a flat box of its own colour, so the
+// picture checks where the HUD puts things and what it writes, not the game's art.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/control.h"
+#include "core/game_state.h"
+#include "engine/device.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/window.h"
+#include "gfx_fixture.h"
+#include "sim.h"
+
+namespace {
+
+// A box the sprite's size: a colour of its name and frame, with a pale rim.
+std::vector<gfx::image> flat_sprite(const eng::sprite_info& s) {
+    std::uint32_t h = 2166136261u;
+    for (char c : s.name) h = (h ^ std::uint8_t(c)) * 16777619u;
+    std::vector<gfx::image> frames;
+    for (int f = 0; f < s.frames; ++f) {
+        const std::uint32_t k = h + std::uint32_t(f) * 0x9e3779b9u;
+        const std::uint8_t r = 60 + (k & 0x7f), g = 60 + ((k >> 8) & 0x7f), b = 60 + ((k >> 16) & 0x7f);
+        gfx::image im{s.width, s.height, std::vector<std::uint8_t>(std::size_t(s.width) * std::size_t(s.height) * 4)};
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                const bool rim = x < 2 || y < 2 || x >= s.width - 2 || y >= s.height - 2;
+                std::uint8_t* p = &im.rgba[(std::size_t(y) * std::size_t(s.width) + std::size_t(x)) * 4];
+                p[0] = rim ? 230 : r, p[1] = rim ? 230 : g, p[2] = rim ? 230 : b, p[3] = 255;
+            }
+        frames.push_back(std::move(im));
+    }
+    return frames;
+}
+
+}  // namespace
+
+TEST(hud_image, a_stage_frame_with_combo_bars_score_quick_bar_and_counters) {
+    sim s{{.room = "room_stage11"}};  // the desktop's 960 x 640
+    s.run(1);
+    game::o_control* c = s.first<game::o_control>();
+    ASSERT_NE(c, nullptr);
+    auto& g = s.g();
+    g.stop = 0;
+    g.playerhpmax = 101, g.playerhp = 64;
+    g.playerlevel = 3, g.playerenergy = 12;
+    g.score = 123456, c->scorecount = 120000;  // catching up: drawn red
+    g.cash = 25000;
+    g.kombo = 3, g.kombosum = 300, g.kombocd = 31, c->kombolocal = 3;
+    g.overload = 2, g.special1 = 1, g.special2 = 0;  // the repair slot is empty and keeps its place
+    g.chooseship = 2, g.ecore = 7;
+    g.spread = 1, g.powerup = 2, g.rocketup = 0, g.repair = 1;
+
+    gfx::picture_source flat;
+    flat.sprite = flat_sprite;
+    std::string why;
+    if (!gfx::open_offscreen(960, 640, flat, &why)) GTEST_SKIP() << "no OpenGL context: " << why;
+    s.run(1);
+    const gfx::image frame = gfx::read_frame();
+    gfx::close_offscreen();
+
+    EXPECT_EQ(c->scorecount, 120256);
+    EXPECT_EQ(g.kombototal, 390);
+    EXPECT_TRUE(matches_image(frame, "hud_frame.png"));
+}
