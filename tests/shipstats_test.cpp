@@ -9,6 +9,13 @@
 
 namespace {
 
+// A stage room with its controller and a craft.
+void enter_with_craft(sim& s) {
+    s.run(1);
+    s.create("o_player", 200, 320);
+    s.run(1);
+}
+
 void key(sim& s, int k) {
     s.rt().input().queue({eng::input_event::key_tap, 0, 0, 0, k});
     s.run(1);
@@ -46,9 +53,7 @@ TEST(shipstats, texts_show_level_points_damage_range_and_resistance) {
 
 TEST(shipstats, panel_steps_the_fire_mode_every_90_frames_without_a_blast) {
     sim s{{.room = "room_stage11"}};
-    s.run(1);
-    s.create("o_player", 200, 320);
-    s.run(1);
+    enter_with_craft(s);
     auto& g = s.g();
     eng::instance* p = s.create("o_shipstats", 100, 160);
     EXPECT_DOUBLE_EQ(p->x, 480) << "at the view's centre";
@@ -67,9 +72,7 @@ TEST(shipstats, panel_steps_the_fire_mode_every_90_frames_without_a_blast) {
 
 TEST(shipstats, panel_holds_the_overlay_and_the_base_damage_while_it_draws) {
     sim s{{.room = "room_stage11"}};
-    s.run(1);
-    s.create("o_player", 200, 320);
-    s.run(1);
+    enter_with_craft(s);
     auto& g = s.g();
     // A level gained in the stage: the shots keep the old damage until the panel shows.
     g.playerlevel = 5;
