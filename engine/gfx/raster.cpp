@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace gfx {
 
@@ -51,24 +55,63 @@ inline std::uint32_t hash3(int x, int y, int z, std::uint32_t s) {
 inline float hashf(int x, int y, int z, std::uint32_t s) { return float(hash3(x, y, z, s) & 0xffffffu) * (1.0f / 16777216.0f); }
 inline float fade(float t) { return t * t * (3 - 2 * t); }
 inline float lerpf(float a, float b, float t) { return a + (b - a) * t; }
+inline int ifloor(float x) {
+    int i = int(x);
+    return i - (x < float(i));
+}
+
+// The lattice of the value noise: a fixed shuffle of 0..255 and a value for each entry. The
+// seed moves the lattice, so different seeds give different clouds from the same table.
+struct lattice {
+    std::uint8_t perm[512];
+    float value[256];
+    lattice() {
+        std::uint64_t st = 0x5eed5eedull;
+        for (int i = 0; i < 256; ++i) perm[i] = std::uint8_t(i);
+        for (int i = 255; i > 0; --i) {
+            st = mix64(st);
+            int j = int(st % std::uint64_t(i + 1));
+            std::swap(perm[i], perm[j]);
+        }
+        for (int i = 0; i < 256; ++i) perm[256 + i] = perm[i];
+        for (int i = 0; i < 256; ++i) value[i] = float(perm[(i * 37 + 11) & 255]) / 255.0f;
+    }
+};
+const lattice& lat() {
+    static const lattice l;
+    return l;
+}
+
+// Gradient noise: the lattice's hash picks one of twelve edge directions at each corner, so
+// the clouds and coasts have no grid in them. The result is mapped to 0..1.
+inline float grad3(int h, float x, float y, float z) {
+    h &= 15;
+    float u = h < 8 ? x : y, v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
+    return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
+}
 
 float vnoise3(float x, float y, float z, std::uint32_t s) {
-    float fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
-    int ix = int(fx), iy = int(fy), iz = int(fz);
-    float tx = fade(x - fx), ty = fade(y - fy), tz = fade(z - fz);
-    float c000 = hashf(ix, iy, iz, s), c100 = hashf(ix + 1, iy, iz, s);
-    float c010 = hashf(ix, iy + 1, iz, s), c110 = hashf(ix + 1, iy + 1, iz, s);
-    float c001 = hashf(ix, iy, iz + 1, s), c101 = hashf(ix + 1, iy, iz + 1, s);
-    float c011 = hashf(ix, iy + 1, iz + 1, s), c111 = hashf(ix + 1, iy + 1, iz + 1, s);
-    float a = lerpf(lerpf(c000, c100, tx), lerpf(c010, c110, tx), ty);
-    float b = lerpf(lerpf(c001, c101, tx), lerpf(c011, c111, tx), ty);
-    return lerpf(a, b, tz);
+    const lattice& L = lat();
+    int ix = ifloor(x), iy = ifloor(y), iz = ifloor(z);
+    float fx = x - float(ix), fy = y - float(iy), fz = z - float(iz);
+    float u = fx * fx * fx * (fx * (fx * 6 - 15) + 10), v = fy * fy * fy * (fy * (fy * 6 - 15) + 10),
+          w = fz * fz * fz * (fz * (fz * 6 - 15) + 10);
+    ix = (ix + int(s & 255)) & 255, iy = (iy + int((s >> 8) & 255)) & 255, iz = (iz + int((s >> 16) & 255)) & 255;
+    const std::uint8_t* P = L.perm;
+    int a = P[ix] + iy, b = P[ix + 1] + iy;
+    int aa = P[a] + iz, ab = P[a + 1] + iz, ba = P[b] + iz, bb = P[b + 1] + iz;
+    float n = lerpf(lerpf(lerpf(grad3(P[aa], fx, fy, fz), grad3(P[ba], fx - 1, fy, fz), u),
+                          lerpf(grad3(P[ab], fx, fy - 1, fz), grad3(P[bb], fx - 1, fy - 1, fz), u), v),
+                    lerpf(lerpf(grad3(P[aa + 1], fx, fy, fz - 1), grad3(P[ba + 1], fx - 1, fy, fz - 1), u),
+                          lerpf(grad3(P[ab + 1], fx, fy - 1, fz - 1), grad3(P[bb + 1], fx - 1, fy - 1, fz - 1), u), v),
+                    w);
+    return 0.5f + 0.5f * n;
 }
 
 float fbm3(float x, float y, float z, int octaves, std::uint32_t s) {
     float sum = 0, amp = 0.5f, norm = 0;
     for (int o = 0; o < octaves; ++o) {
-        sum += amp * vnoise3(x, y, z, s + std::uint32_t(o) * 101u);
+        sum += amp * vnoise3(x, y, z, s + std::uint32_t(o) * 0x010307u);
         norm += amp;
         x *= 2.03f, y *= 2.03f, z *= 2.03f;
         amp *= 0.5f;
@@ -76,22 +119,28 @@ float fbm3(float x, float y, float z, int octaves, std::uint32_t s) {
     return sum / norm;
 }
 
-// Value noise repeating every px by py lattice cells (backgrounds tile without a seam).
+// Gradient noise repeating every px by py lattice cells (backgrounds tile without a seam).
 float vnoise2p(float x, float y, int px, int py, std::uint32_t s) {
-    float fx = std::floor(x), fy = std::floor(y);
-    int ix = int(fx), iy = int(fy);
-    float tx = fade(x - fx), ty = fade(y - fy);
-    int x0 = ((ix % px) + px) % px, y0 = ((iy % py) + py) % py;
-    int x1 = (x0 + 1) % px, y1 = (y0 + 1) % py;
-    float a = lerpf(hashf(x0, y0, 0, s), hashf(x1, y0, 0, s), tx);
-    float b = lerpf(hashf(x0, y1, 0, s), hashf(x1, y1, 0, s), tx);
-    return lerpf(a, b, ty);
+    const lattice& L = lat();
+    int ix = ifloor(x), iy = ifloor(y);
+    float fx = x - float(ix), fy = y - float(iy);
+    float u = fx * fx * fx * (fx * (fx * 6 - 15) + 10), v = fy * fy * fy * (fy * (fy * 6 - 15) + 10);
+    int x0 = ix % px, y0 = iy % py;
+    if (x0 < 0) x0 += px;
+    if (y0 < 0) y0 += py;
+    int x1 = x0 + 1 == px ? 0 : x0 + 1, y1 = y0 + 1 == py ? 0 : y0 + 1;
+    int sx = int(s & 255), sy = int((s >> 8) & 255), sz = int((s >> 16) & 255);
+    const std::uint8_t* P = L.perm;
+    auto h = [&](int gx, int gy) { return int(P[P[P[(gx + sx) & 255] + ((gy + sy) & 255)] + sz]); };
+    float n = lerpf(lerpf(grad3(h(x0, y0), fx, fy, 0), grad3(h(x1, y0), fx - 1, fy, 0), u),
+                    lerpf(grad3(h(x0, y1), fx, fy - 1, 0), grad3(h(x1, y1), fx - 1, fy - 1, 0), u), v);
+    return 0.5f + 0.5f * n;
 }
 
 float fbm2p(float x, float y, int px, int py, int octaves, std::uint32_t s) {
     float sum = 0, amp = 0.5f, norm = 0;
     for (int o = 0; o < octaves; ++o) {
-        sum += amp * vnoise2p(x, y, px, py, s + std::uint32_t(o) * 131u);
+        sum += amp * vnoise2p(x, y, px, py, s + std::uint32_t(o) * 0x010307u);
         norm += amp;
         x *= 2, y *= 2, px *= 2, py *= 2;
         amp *= 0.5f;
@@ -137,41 +186,31 @@ double frame_t(vkind k, const frame_ctx& c) {
     return c.frames > 1 ? (1 - std::cos(2 * pi * c.frame / c.frames)) / 2 : 0.0;
 }
 
-struct num {
-    vkind k = vkind::constant;
-    double a = 0, b = 0;
-    std::vector<double> list;
-    std::uint64_t salt = 0;
-    num() = default;
-    num(double v) : a(v) {}
-    double at(const frame_ctx& c) const {
-        switch (k) {
-            case vkind::constant: return a;
-            case vkind::ramp:
-            case vkind::cycle: return a + (b - a) * frame_t(k, c);
-            case vkind::list: return list[std::size_t(std::min<int>(c.frame, int(list.size()) - 1))];
-            case vkind::random: return a + (b - a) * unit(c.seed, salt, c.copy);
-        }
-        return a;
-    }
-};
+inline double mixv(double a, double b, double t) { return a + (b - a) * t; }
+inline rgba mixv(const rgba& a, const rgba& b, double t) { return mixc(a, b, float(t)); }
 
-struct col {
+// A number or a colour that may change with the frame (see the recipe language's values).
+template <class T>
+struct varying {
     vkind k = vkind::constant;
-    rgba a, b;
-    std::vector<rgba> list;
+    T a{}, b{};
+    std::vector<T> list;
     std::uint64_t salt = 0;
-    rgba at(const frame_ctx& c) const {
+    varying() = default;
+    varying(T v) : a(v), b(v) {}
+    T at(const frame_ctx& c) const {
         switch (k) {
             case vkind::constant: return a;
             case vkind::ramp:
-            case vkind::cycle: return mixc(a, b, float(frame_t(k, c)));
+            case vkind::cycle: return mixv(a, b, frame_t(k, c));
             case vkind::list: return list[std::size_t(std::min<int>(c.frame, int(list.size()) - 1))];
-            case vkind::random: return mixc(a, b, float(unit(c.seed, salt, c.copy)));
+            case vkind::random: return mixv(a, b, unit(c.seed, salt, c.copy));
         }
         return a;
     }
 };
+using num = varying<double>;
+using col = varying<rgba>;
 
 bool is_value_token(const std::string& t) {
     if (t.empty()) return false;
@@ -250,7 +289,7 @@ struct paint_opts {
     std::vector<col> colours;
     num angle = 270, gx = 0, gy = 0;
     num alpha = 1, soft = 1;
-    bool add = false, cut = false;
+    bool add = false, cut = false, atop = false;
     bool glow = false, glow_c_set = false;
     num glow_r, glow_a = 0.6;
     col glow_c;
@@ -281,7 +320,7 @@ struct stars_opts {
 
 struct nebula_opts {
     std::vector<col> colours;
-    num scale = 3, octaves = 5, cover = 0.5, warp = 0.6, alpha = 0.8, detail = 4;
+    num scale = 3, octaves = 5, cover = 0.5, warp = 0.6, alpha = 0.8, detail = 8;
     bool add = false;
 };
 
@@ -321,44 +360,16 @@ public:
     [[noreturn]] void fail(const std::string& what) const { l_.fail(what); }
 
     num value(const char* what) {
-        if (!more()) fail(std::string("missing ") + what);
-        const std::string& t = l_.tok[k_];
-        std::uint64_t salt = salt_ * 64 + k_;
-        ++k_;
-        std::vector<std::string> parts;
-        num n;
-        n.k = split_value(t, parts);
-        n.salt = salt;
-        std::vector<double> v;
-        for (const std::string& p : parts) {
-            double x = 0;
-            if (!eng::parse_real(p, x)) fail(std::string("bad number '") + t + "' for " + what);
-            v.push_back(x);
-        }
-        if (n.k == vkind::list) n.list = v;
-        else n.a = v[0], n.b = v.size() > 1 ? v[1] : v[0];
-        return n;
+        return read<double>(std::string("missing ") + what, [&](const std::string& p, const std::string& t, double& x) {
+            if (!eng::parse_real(p, x)) fail("bad number '" + t + "' for " + what);
+        });
     }
 
     col colour(const char* what) {
-        if (!more()) fail(std::string("missing colour for ") + what);
-        const std::string& t = l_.tok[k_];
-        std::uint64_t salt = salt_ * 64 + k_;
-        ++k_;
-        std::vector<std::string> parts;
-        col c;
-        c.k = split_value(t, parts);
-        c.salt = salt;
-        std::vector<rgba> v;
-        for (const std::string& p : parts) {
-            rgba x;
+        return read<rgba>(std::string("missing colour for ") + what, [&](const std::string& p, const std::string& t, rgba& x) {
             if (!parse_hex_colour(p, x))
                 fail("bad colour '" + t + "' for " + what + " (rrggbb or rrggbbaa hex, white, black, none)");
-            v.push_back(x);
-        }
-        if (c.k == vkind::list) c.list = v;
-        else c.a = v[0], c.b = v.size() > 1 ? v[1] : v[0];
-        return c;
+        });
     }
 
     std::vector<col> colours(const char* what, std::size_t least) {
@@ -371,6 +382,23 @@ public:
     std::size_t pos() const { return k_; }
 
 private:
+    // The next token as a varying value; each of its parts is read by `one`.
+    template <class T, class F>
+    varying<T> read(const std::string& missing, F one) {
+        if (!more()) fail(missing);
+        const std::string& t = l_.tok[k_];
+        varying<T> out;
+        out.salt = salt_ * 64 + k_;
+        ++k_;
+        std::vector<std::string> parts;
+        out.k = split_value(t, parts);
+        std::vector<T> v(parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) one(parts[i], t, v[i]);
+        if (out.k == vkind::list) out.list = v;
+        else out.a = v[0], out.b = v.size() > 1 ? v[1] : v[0];
+        return out;
+    }
+
     const eng::data_line& l_;
     std::size_t k_;
     std::uint64_t salt_;
@@ -391,6 +419,7 @@ void parse_paint(line_parser& p, paint_opts& o, const std::string& opname) {
         } else if (key == "alpha") o.alpha = p.value("alpha");
         else if (key == "add") o.add = true;
         else if (key == "cut") o.cut = true;
+        else if (key == "atop") o.atop = true;
         else if (key == "soft") o.soft = p.value("soft");
         else if (key == "glow") {
             o.glow = true;
@@ -408,7 +437,7 @@ void parse_paint(line_parser& p, paint_opts& o, const std::string& opname) {
         else if (key == "mottle") o.mottle_a = p.value("mottle strength"), o.mottle_s = p.value("mottle size");
         else
             p.fail("unknown option '" + key + "' for " + opname +
-                   " (fill, lin, rad, alpha, add, cut, soft, glow, rim, outline, rot, bevel, grain, mottle)");
+                   " (fill, lin, rad, alpha, add, cut, atop, soft, glow, rim, outline, rot, bevel, grain, mottle)");
     }
 }
 
@@ -646,7 +675,7 @@ struct paint {
     std::vector<rgba> colours;
     double angle = 270, gx = 0, gy = 0;
     double alpha = 1, soft = 1;
-    bool add = false, cut = false;
+    bool add = false, cut = false, atop = false;
     double glow_r = 0, glow_a = 0;
     rgba glow_c;
     double rim_w = 0;
@@ -712,7 +741,7 @@ paint resolve_paint(const paint_opts& o, const frame_ctx& c) {
     p.angle = o.angle.at(c), p.gx = o.gx.at(c), p.gy = o.gy.at(c);
     p.alpha = std::clamp(o.alpha.at(c), 0.0, 1.0);
     p.soft = std::max(0.3, o.soft.at(c));
-    p.add = o.add, p.cut = o.cut;
+    p.add = o.add, p.cut = o.cut, p.atop = o.atop;
     if (o.glow) {
         p.glow_r = std::max(0.0, o.glow_r.at(c));
         p.glow_a = std::clamp(o.glow_a.at(c), 0.0, 1.0);
@@ -921,11 +950,11 @@ std::vector<cmd> resolve_frame(const std::vector<std::shared_ptr<op>>& ops, int 
 // Painting
 // ---------------------------------------------------------------------------------------------
 
-enum class blend { normal, add, cut };
+enum class blend { normal, add, cut, atop, atop_add };
 
 constexpr float inv255 = 1.0f / 255.0f;
 
-inline std::uint8_t to8(float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+inline std::uint8_t to8(float v) { return std::uint8_t(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f); }
 
 // Paints colour c at opacity a over one straight-alpha pixel.
 inline void put(std::uint8_t* px, float r, float g, float b, float a, blend mode) {
@@ -934,6 +963,14 @@ inline void put(std::uint8_t* px, float r, float g, float b, float a, blend mode
     float da = px[3] * inv255;
     if (mode == blend::cut) {
         px[3] = to8(da * (1 - a));
+        return;
+    }
+    if (mode == blend::atop || mode == blend::atop_add) {
+        // Only over what is there already; the picture's outline stays as it was.
+        if (px[3] == 0) return;
+        float dr = px[0] * inv255, dg = px[1] * inv255, db = px[2] * inv255;
+        if (mode == blend::atop) px[0] = to8(lerpf(dr, r, a)), px[1] = to8(lerpf(dg, g, a)), px[2] = to8(lerpf(db, b, a));
+        else px[0] = to8(dr + r * a), px[1] = to8(dg + g * a), px[2] = to8(db + b * a);
         return;
     }
     if (mode == blend::normal && (a >= 1.0f || px[3] == 0)) {
@@ -1036,22 +1073,36 @@ double sdf(const cmd& k, double x, double y, double* n = nullptr) {
     }
 }
 
-// A fill's colour at a point of the shape; the gradient's direction is worked out once per shape.
+// A fill's colour at a point of the shape: the gradient's direction is worked out once per
+// shape and its colours are looked up in a table of 256 steps.
 struct fill_eval {
     double dx = 1, dy = 0, inv_ext = 1;
+    bool flat = true;
+    rgba lut[256];
     explicit fill_eval(const cmd& k) {
-        if (k.p.fill_kind == 1) {
-            double r = k.p.angle * pi / 180;
+        const paint& p = k.p;
+        flat = p.fill_kind == 0 || p.colours.size() < 2;
+        if (flat) {
+            lut[0] = p.colours[0];
+            return;
+        }
+        for (int i = 0; i < 256; ++i) lut[i] = ramp(p.colours, float(i) / 255.0f);
+        if (p.fill_kind == 1) {
+            double r = p.angle * pi / 180;
             dx = std::cos(r), dy = -std::sin(r);
             inv_ext = 1 / std::max(1e-9, k.bw * std::fabs(dx) + k.bh * std::fabs(dy));
         }
     }
-    rgba at(const cmd& k, double qx, double qy) const {
-        const paint& p = k.p;
-        if (p.fill_kind == 0 || p.colours.size() < 2) return p.colours[0];
-        if (p.fill_kind == 1) return ramp(p.colours, float(0.5 + 0.5 * ((qx - k.bx) * dx + (qy - k.by) * dy) * inv_ext));
-        double ux = (qx - k.bx) / k.bw - p.gx, uy = (qy - k.by) / k.bh - p.gy;
-        return ramp(p.colours, float(std::sqrt(ux * ux + uy * uy)));
+    const rgba& at(const cmd& k, double qx, double qy) const {
+        if (flat) return lut[0];
+        double t;
+        if (k.p.fill_kind == 1) {
+            t = 0.5 + 0.5 * ((qx - k.bx) * dx + (qy - k.by) * dy) * inv_ext;
+        } else {
+            double ux = (qx - k.bx) / k.bw - k.p.gx, uy = (qy - k.by) / k.bh - k.p.gy;
+            t = std::sqrt(ux * ux + uy * uy);
+        }
+        return lut[int(std::clamp(t, 0.0, 1.0) * 255.0 + 0.5)];
     }
 };
 
@@ -1097,8 +1148,8 @@ void draw_shape(image& im, cmd k, double ox, double oy) {
                         : place_box(k.m, k.bx - k.bw - reach / s, k.by - k.bh - reach / s, k.bx + k.bw + reach / s,
                                     k.by + k.bh + reach / s, im.w, im.h);
     if (b.empty()) return;
-    blend mode = p.cut ? blend::cut : p.add ? blend::add : blend::normal;
-    blend halo = p.add ? blend::add : blend::normal;
+    blend mode = p.cut ? blend::cut : p.atop ? (p.add ? blend::atop_add : blend::atop) : p.add ? blend::add : blend::normal;
+    blend halo = p.atop ? mode : p.add ? blend::add : blend::normal;
     float alpha = float(p.alpha);
     std::uint32_t gseed = std::uint32_t(k.seed), mseed = std::uint32_t(k.seed >> 32);
     bool bevel = p.bevel_w > 0 && p.outline_w <= 0;
@@ -1110,6 +1161,8 @@ void draw_shape(image& im, cmd k, double ox, double oy) {
     double smin = std::sqrt(std::max(1e-12, tr - disc));
     double lip = (s / smin) * (k.kind == opk::ellipse ? 1.6 : 1.0) * 1.02;
     double inner = std::max(p.soft, p.bevel_w) + 1;
+    bool opaque = mode == blend::normal && alpha >= 1 && p.grain == 0 && p.mottle_a == 0;
+    for (const rgba& c : p.colours) opaque = opaque && c.a >= 1;
     auto shade_pixel = [&](int x, int y, bool deep) {
         double qx, qy;
         inv.apply(x + 0.5, y + 0.5, qx, qy);
@@ -1121,6 +1174,12 @@ void draw_shape(image& im, cmd k, double ox, double oy) {
             if (d > reach) return;
         }
         std::uint8_t* px = &im.rgba[(std::size_t(y) * std::size_t(im.w) + std::size_t(x)) * 4];
+        if (deep && opaque) {
+            // Deep inside an opaque fill nothing under it shows: the colour is simply written.
+            const rgba& c = fe.at(k, qx, qy);
+            px[0] = to8(c.r), px[1] = to8(c.g), px[2] = to8(c.b), px[3] = 255;
+            return;
+        }
         if (mode == blend::cut) {
             put(px, 0, 0, 0, float(coverage(d, p.soft)) * alpha, mode);
             return;
@@ -1251,7 +1310,7 @@ void draw_nebula(image& im, const cmd& k) {
         for (int gx = 0; gx < gw; ++gx) {
             float u = float(gx * K) / float(im.w) * float(cx), v = float(gy * K) / float(im.h) * float(cy);
             if (n.warp != 0) {
-                float wu = fbm2p(u + 5.2f, v + 1.3f, cx, cy, 3, s1), wv = fbm2p(u + 9.7f, v + 4.1f, cx, cy, 3, s2);
+                float wu = fbm2p(u + 5.2f, v + 1.3f, cx, cy, 2, s1), wv = fbm2p(u + 9.7f, v + 4.1f, cx, cy, 2, s2);
                 u += float(n.warp) * (wu - 0.5f) * 2, v += float(n.warp) * (wv - 0.5f) * 2;
             }
             float f = fbm2p(u, v, cx, cy, n.octaves, s0);
@@ -1260,40 +1319,47 @@ void draw_nebula(image& im, const cmd& k) {
             float a = float(n.alpha) * t;
             rgba c = ramp(n.colours, t);
             a *= c.a;
-            grid[std::size_t(gy) * std::size_t(gw) + std::size_t(gx)] = {c.r * a, c.g * a, c.b * a, a};
+            grid[std::size_t(gy) * std::size_t(gw) + std::size_t(gx)] = {c.r, c.g, c.b, a};
         }
     blend mode = n.add ? blend::add : blend::normal;
     float invk = 1.0f / float(K);
+    std::vector<std::array<float, 4>> line(static_cast<std::size_t>(gw));
     for (int y = 0; y < im.h; ++y) {
         float fy = float(y) * invk;
         int y0 = int(fy);
         float ty = fy - float(y0);
         const auto* r0 = &grid[std::size_t(y0) * std::size_t(gw)];
         const auto* r1 = &grid[std::size_t(y0 + 1) * std::size_t(gw)];
+        for (int gx = 0; gx < gw; ++gx)
+            for (int c = 0; c < 4; ++c) line[std::size_t(gx)][std::size_t(c)] = lerpf(r0[gx][c], r1[gx][c], ty);
         std::uint8_t* row = &im.rgba[std::size_t(y) * std::size_t(im.w) * 4];
-        for (int x = 0; x < im.w; ++x) {
-            float fx = float(x) * invk;
-            int x0 = int(fx);
-            float tx = fx - float(x0);
-            float v[4];
-            for (int c = 0; c < 4; ++c)
-                v[c] = lerpf(lerpf(r0[x0][c], r0[x0 + 1][c], tx), lerpf(r1[x0][c], r1[x0 + 1][c], tx), ty);
-            if (v[3] <= 0.002f) continue;
-            float inv = 1.0f / v[3];
-            std::uint8_t* px = row + std::size_t(x) * 4;
-            if (px[3] == 0 && mode == blend::normal) {
-                px[0] = to8(v[0] * inv), px[1] = to8(v[1] * inv), px[2] = to8(v[2] * inv), px[3] = to8(v[3]);
-            } else {
-                put(px, v[0] * inv, v[1] * inv, v[2] * inv, v[3], mode);
+        // Cell by cell along the row; a cell clear at both ends is skipped.
+        for (int gx = 0; gx * K < im.w; ++gx) {
+            const auto& a = line[std::size_t(gx)];
+            const auto& b = line[std::size_t(gx) + 1];
+            if (a[3] <= 0.002f && b[3] <= 0.002f) continue;
+            int xe = std::min(im.w, (gx + 1) * K);
+            for (int x = gx * K; x < xe; ++x) {
+                float tx = float(x - gx * K) * invk;
+                float al = lerpf(a[3], b[3], tx);
+                if (al <= 0.002f) continue;
+                float r = lerpf(a[0], b[0], tx), g = lerpf(a[1], b[1], tx), bl = lerpf(a[2], b[2], tx);
+                std::uint8_t* px = row + std::size_t(x) * 4;
+                if (px[3] == 0 && mode == blend::normal) {
+                    px[0] = to8(r), px[1] = to8(g), px[2] = to8(bl), px[3] = to8(al);
+                } else {
+                    put(px, r, g, bl, al, mode);
+                }
             }
         }
     }
 }
 
-// The colour of a planet's ground at a point of its unit sphere (before light).
+// The noise fields of a planet's ground at a point of its unit sphere. They are sampled on a
+// coarse grid and interpolated; the colours are worked out from them per pixel, so coasts and
+// cap edges stay sharp.
 struct ground {
-    rgba c;
-    float sea = 0, emit = 0, cloud = 0;
+    float v = 0.5f, tone = 0.5f, ridge = 0, cloud = 0, crater = 1;
 };
 
 struct crater {
@@ -1306,40 +1372,58 @@ ground planet_ground(const planet_p& p, const std::vector<crater>& craters, floa
     float ct = float(std::cos(t)), st = float(std::sin(t));
     float px = nx * ct + nz * st, py = ny, pz = -nx * st + nz * ct;
     float sc = float(p.noise);
-    float v = fbm3(px * sc + 11.1f, py * sc + 3.7f, pz * sc + 7.3f, 5, seed);
-    v = std::clamp((v - 0.5f) * 1.9f + 0.5f, 0.0f, 1.0f);
     ground gr;
-    float tone = v;
+    float v = fbm3(px * sc + 11.1f, py * sc + 3.7f, pz * sc + 7.3f, 4, seed);
+    gr.v = v = std::clamp((v - 0.5f) * 1.9f + 0.5f, 0.0f, 1.0f);
+    gr.tone = v;
     if (p.bands > 0) {
-        float warpv = fbm3(px * sc * 0.7f + 2.0f, py * sc * 0.7f, pz * sc * 0.7f, 3, seed + 5u);
+        float warpv = fbm3(px * sc * 0.7f + 2.0f, py * sc * 0.7f, pz * sc * 0.7f, 2, seed + 5u);
         float band = 0.5f + 0.5f * std::sin(float(pi) * (py * float(p.bands) + (warpv - 0.5f) * 2.2f));
-        tone = std::clamp(band * 0.75f + (v - 0.5f) * 0.5f + 0.12f, 0.0f, 1.0f);
-    }
-    gr.c = ramp(p.surface, tone);
-    if (p.sea_l > 0 && v < p.sea_l) {
-        float depth = v / float(p.sea_l);
-        gr.c = mixc(p.sea_c, rgba{p.sea_c.r * 1.25f + 0.05f, p.sea_c.g * 1.25f + 0.05f, p.sea_c.b * 1.2f + 0.05f, 1},
-                    smooth01(0.6f, 1.0f, depth));
-        gr.sea = 1;
+        gr.tone = std::clamp(band * 0.75f + (v - 0.5f) * 0.5f + 0.12f, 0.0f, 1.0f);
     }
     for (const crater& cr : craters) {
         float dx = px - cr.x, dy = py - cr.y, dz = pz - cr.z;
         float d2 = dx * dx + dy * dy + dz * dz;
         if (d2 >= cr.r * cr.r) continue;
         float d = std::sqrt(d2) / cr.r;
-        float f = d < 0.78f ? 0.74f + 0.12f * d : 1.0f + 0.28f * (1 - std::fabs(d - 0.89f) / 0.11f);
-        gr.c.r *= f, gr.c.g *= f, gr.c.b *= f;
+        gr.crater *= d < 0.78f ? 0.74f + 0.12f * d : 1.0f + 0.28f * (1 - std::fabs(d - 0.89f) / 0.11f);
     }
+    if (p.emit) gr.ridge = fbm3(px * sc * 2.3f + 19.0f, py * sc * 2.3f, pz * sc * 2.3f, 3, seed + 31u);
+    if (p.clouds > 0) gr.cloud = fbm3(px * sc * 1.6f + 40.0f, py * sc * 2.4f, pz * sc * 1.6f, 3, seed + 77u);
+    return gr;
+}
+
+struct ground_look {
+    rgba c;
+    float sea = 0, emit = 0, cloud = 0;
+};
+
+ground_look planet_look(const planet_p& p, const ground& gr, float py) {
+    ground_look out;
+    float v = gr.v;
+    out.c = ramp(p.surface, gr.tone);
+    if (p.sea_l > 0 && v < p.sea_l + 0.015f) {
+        // Shallows lighten towards the coast.
+        float sl = float(p.sea_l);
+        rgba water = mixc(p.sea_c, rgba{p.sea_c.r * 1.25f + 0.05f, p.sea_c.g * 1.25f + 0.05f, p.sea_c.b * 1.2f + 0.05f, 1},
+                          smooth01(0.6f, 1.0f, v / sl));
+        float w = smooth01(sl + 0.015f, sl - 0.015f, v);
+        out.c = mixc(out.c, water, w);
+        out.sea = w;
+    }
+    out.c.r *= gr.crater, out.c.g *= gr.crater, out.c.b *= gr.crater;
     if (p.caps) {
         float edge = 0.8f + (v - 0.5f) * 0.18f;
-        if (std::fabs(py) > edge) gr.c = mixc(gr.c, p.caps_c, smooth01(edge, edge + 0.04f, std::fabs(py))), gr.sea = 0;
+        float w = smooth01(edge, edge + 0.03f, std::fabs(py));
+        if (w > 0) out.c = mixc(out.c, p.caps_c, w), out.sea *= 1 - w;
     }
-    if (p.emit) gr.emit = smooth01(0.42f, 0.18f, v);
-    if (p.clouds > 0) {
-        float cv = fbm3(px * sc * 1.6f + 40.0f, py * sc * 2.4f, pz * sc * 1.6f, 4, seed + 77u);
-        gr.cloud = float(p.clouds) * smooth01(0.5f, 0.68f, cv);
+    if (p.emit) {
+        // Glowing veins along the ridges of a finer noise, and the low basins aglow.
+        float ridge = 1 - std::fabs(2 * gr.ridge - 1);
+        out.emit = std::min(1.0f, smooth01(0.8f, 0.95f, ridge) * (1.1f - v) + smooth01(0.3f, 0.12f, v) * 0.7f);
     }
-    return gr;
+    if (p.clouds > 0) out.cloud = float(p.clouds) * smooth01(0.5f, 0.68f, gr.cloud);
+    return out;
 }
 
 void draw_planet(image& im, const cmd& k) {
@@ -1361,7 +1445,7 @@ void draw_planet(image& im, const cmd& k) {
         craters.push_back({float(rr * std::cos(a)), float(z), float(rr * std::sin(a)), float(0.04 + 0.22 * u * u * u)});
     }
     // The ground is sampled on a coarse grid and smoothed; light and the edge are per pixel.
-    int step = R > 40 ? 2 : 1;
+    int step = R > 600 ? 8 : R > 150 ? 4 : R > 80 ? 3 : R > 30 ? 2 : 1;
     int gw = (x1 - x0) / step + 2, gh = (y1 - y0) / step + 2;
     std::vector<ground> grid(std::size_t(gw) * std::size_t(gh));
     for (int gy = 0; gy < gh; ++gy)
@@ -1376,6 +1460,36 @@ void draw_planet(image& im, const cmd& k) {
             grid[std::size_t(gy) * std::size_t(gw) + std::size_t(gx)] =
                 planet_ground(p, craters, float(nx), float(ny), float(std::sqrt(1 - r2)), seed);
         }
+    // The look at each grid point, and whether a coast, a cap's edge or a glowing vein may pass
+    // near it: there the look is worked out per pixel, elsewhere it is interpolated.
+    std::vector<ground_look> looks(grid.size());
+    for (int gy = 0; gy < gh; ++gy) {
+        float ny = float((y0 + gy * step + 0.5 - cy) / R);
+        for (int gx = 0; gx < gw; ++gx) {
+            std::size_t i = std::size_t(gy) * std::size_t(gw) + std::size_t(gx);
+            looks[i] = planet_look(p, grid[i], ny);
+        }
+    }
+    // Cells whose corners straddle a coast, a cap's edge or a glowing vein get the look worked
+    // out per pixel; elsewhere the corners' looks are interpolated.
+    std::vector<std::uint8_t> sharp(grid.size());
+    for (int gy = 0; gy + 1 < gh; ++gy) {
+        float ny0 = std::fabs(float((y0 + gy * step + 0.5 - cy) / R)), ny1 = std::fabs(float((y0 + (gy + 1) * step + 0.5 - cy) / R));
+        for (int gx = 0; gx + 1 < gw; ++gx) {
+            std::size_t i = std::size_t(gy) * std::size_t(gw) + std::size_t(gx);
+            const ground* c[4] = {&grid[i], &grid[i + 1], &grid[i + std::size_t(gw)], &grid[i + std::size_t(gw) + 1]};
+            float vlo = 1, vhi = 0, rlo = 1, rhi = 0;
+            for (const ground* g : c) {
+                vlo = std::min(vlo, g->v), vhi = std::max(vhi, g->v);
+                rlo = std::min(rlo, g->ridge), rhi = std::max(rhi, g->ridge);
+            }
+            bool edge = false;
+            if (p.sea_l > 0) edge = vlo < float(p.sea_l) + 0.02f && vhi > float(p.sea_l) - 0.02f;
+            if (p.caps) edge = edge || std::max(ny0, ny1) > 0.68f;
+            if (p.emit) edge = edge || (rlo < 0.62f && rhi > 0.38f);
+            sharp[i] = edge;
+        }
+    }
     double la = p.light * pi / 180;
     double lx = std::cos(la), ly = -std::sin(la), lz = 0.55;
     double ll = std::sqrt(lx * lx + ly * ly + lz * lz);
@@ -1383,54 +1497,83 @@ void draw_planet(image& im, const cmd& k) {
     double hx = lx, hy = ly, hz = lz + 1;  // half-way vector to the viewer, for the sea's glint
     double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
     hx /= hl, hy /= hl, hz /= hl;
-    float alpha = float(p.alpha);
-    float night = float(p.night);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-            double dist = std::sqrt(dx * dx + dy * dy);
-            std::uint8_t* px = &im.rgba[(std::size_t(y) * std::size_t(im.w) + std::size_t(x)) * 4];
-            double facing = dist > 0 ? (dx * lx + dy * ly) / dist : 0;  // limb towards the light
-            if (halo > 0 && dist > R - 1 && dist < R + halo) {
-                double t = 1 - (dist - R) / halo;
-                float a = float(0.75 * t * t * std::clamp(0.35 + 0.65 * facing, 0.05, 1.0)) * alpha * p.atmo_c.a;
+    const float alpha = float(p.alpha), night = float(p.night);
+    const float Rf = float(R), halof = float(halo), inv_r = 1.0f / Rf;
+    const float flx = float(lx), fly = float(ly), flz = float(lz), fhx = float(hx), fhy = float(hy), fhz = float(hz);
+    const float outer = Rf + halof + 1.5f;
+    for (int y = y0; y < y1; ++y) {
+        float dy = float(y + 0.5 - cy);
+        if (std::fabs(dy) > outer) continue;
+        // Only the span of this row that the disc and its halo cover.
+        float span = std::sqrt(std::max(0.0f, outer * outer - dy * dy));
+        int xa = std::max(x0, int(std::floor(cx - span))), xb = std::min(x1, int(std::ceil(cx + span)) + 1);
+        std::uint8_t* row = &im.rgba[std::size_t(y) * std::size_t(im.w) * 4];
+        float fy = float(y - y0) / float(step);
+        int iy = std::min(gh - 2, int(fy));
+        float ty = fy - float(iy);
+        float ny = dy * inv_r;
+        for (int x = xa; x < xb; ++x) {
+            float dx = float(x + 0.5 - cx);
+            float dist = std::sqrt(dx * dx + dy * dy);
+            std::uint8_t* px = row + std::size_t(x) * 4;
+            float facing = dist > 0 ? (dx * flx + dy * fly) / dist : 0;  // limb towards the light
+            if (halof > 0 && dist > Rf - 1 && dist < Rf + halof) {
+                float t = 1 - (dist - Rf) / halof;
+                float a = 0.75f * t * t * std::clamp(0.35f + 0.65f * facing, 0.05f, 1.0f) * alpha * p.atmo_c.a;
                 put(px, p.atmo_c.r, p.atmo_c.g, p.atmo_c.b, a, blend::add);
             }
-            float cov = float(coverage(dist - R, 1.0));
+            float cov = std::clamp(0.5f - (dist - Rf), 0.0f, 1.0f);
             if (cov <= 0) continue;
-            double nx = dx / R, ny = dy / R;
-            double r2 = std::min(0.9999, nx * nx + ny * ny);
-            double nz = std::sqrt(1 - r2);
-            float fx = float(x - x0) / float(step), fy = float(y - y0) / float(step);
-            int ix = std::min(gw - 2, int(fx)), iy = std::min(gh - 2, int(fy));
-            float tx = fx - float(ix), ty = fy - float(iy);
+            float nx = dx * inv_r;
+            float nz = std::sqrt(std::max(1e-4f, 1 - nx * nx - ny * ny));
+            float fx = float(x - x0) / float(step);
+            int ix = std::min(gw - 2, int(fx));
+            float tx = fx - float(ix);
             const ground& g00 = grid[std::size_t(iy) * std::size_t(gw) + std::size_t(ix)];
             const ground& g10 = grid[std::size_t(iy) * std::size_t(gw) + std::size_t(ix) + 1];
             const ground& g01 = grid[std::size_t(iy + 1) * std::size_t(gw) + std::size_t(ix)];
             const ground& g11 = grid[std::size_t(iy + 1) * std::size_t(gw) + std::size_t(ix) + 1];
-            rgba c = mixc(mixc(g00.c, g10.c, tx), mixc(g01.c, g11.c, tx), ty);
             auto bil = [&](float ground::*f) {
                 return lerpf(lerpf(g00.*f, g10.*f, tx), lerpf(g01.*f, g11.*f, tx), ty);
             };
-            float sea = bil(&ground::sea), emit = bil(&ground::emit), cloud = bil(&ground::cloud);
-            if (cloud > 0) c = mixc(c, rgba{0.95f, 0.97f, 1.0f, 1}, std::min(1.0f, cloud));
-            double diff = nx * lx + ny * ly + nz * lz;
-            float lit = night + (1 - night) * smooth01(-0.12f, 0.55f, float(diff));
-            float r = c.r * lit, g = c.g * lit, b = c.b * lit;
-            if (sea > 0 && cloud < 0.5f) {
-                double sp = std::pow(std::max(0.0, nx * hx + ny * hy + nz * hz), 40) * 0.7 * sea;
-                r += float(sp), g += float(sp), b += float(sp);
+            std::size_t i00 = std::size_t(iy) * std::size_t(gw) + std::size_t(ix);
+            ground_look look;
+            if (sharp[i00]) {
+                ground gr{bil(&ground::v), bil(&ground::tone), bil(&ground::ridge), bil(&ground::cloud), bil(&ground::crater)};
+                look = planet_look(p, gr, ny);
+            } else {
+                const ground_look& a = looks[i00];
+                const ground_look& b2 = looks[i00 + 1];
+                const ground_look& c2 = looks[i00 + std::size_t(gw)];
+                const ground_look& d2 = looks[i00 + std::size_t(gw) + 1];
+                look.c = mixc(mixc(a.c, b2.c, tx), mixc(c2.c, d2.c, tx), ty);
+                look.sea = lerpf(lerpf(a.sea, b2.sea, tx), lerpf(c2.sea, d2.sea, tx), ty);
+                look.emit = lerpf(lerpf(a.emit, b2.emit, tx), lerpf(c2.emit, d2.emit, tx), ty);
+                look.cloud = lerpf(lerpf(a.cloud, b2.cloud, tx), lerpf(c2.cloud, d2.cloud, tx), ty);
             }
-            if (emit > 0) {
-                float e = emit * (1.0f - 0.55f * lit) * (1 - std::min(1.0f, cloud));
+            rgba c = look.c;
+            if (look.cloud > 0) c = mixc(c, rgba{0.95f, 0.97f, 1.0f, 1}, std::min(1.0f, look.cloud));
+            float diff = nx * flx + ny * fly + nz * flz;
+            float lit = night + (1 - night) * smooth01(-0.12f, 0.55f, diff);
+            float r = c.r * lit, g = c.g * lit, b = c.b * lit;
+            if (look.sea > 0 && look.cloud < 0.5f) {
+                float sp = std::max(0.0f, nx * fhx + ny * fhy + nz * fhz);
+                sp *= sp, sp *= sp, sp *= sp, sp *= sp, sp *= sp;  // the 32nd power: a tight glint
+                sp *= 0.7f * look.sea;
+                r += sp, g += sp, b += sp;
+            }
+            if (look.emit > 0) {
+                float e = look.emit * (1.0f - 0.55f * lit) * (1 - std::min(1.0f, look.cloud));
                 r += p.emit_c.r * e, g += p.emit_c.g * e, b += p.emit_c.b * e;
             }
-            if (halo > 0) {
-                float fr = float(std::pow(1 - nz, 2.2) * std::clamp(0.25 + facing, 0.0, 1.0)) * 0.9f * p.atmo_c.a;
+            if (halof > 0) {
+                float rim = 1 - nz;
+                float fr = rim * rim * std::clamp(0.25f + facing, 0.0f, 1.0f) * 0.9f * p.atmo_c.a;
                 r += p.atmo_c.r * fr, g += p.atmo_c.g * fr, b += p.atmo_c.b * fr;
             }
             put(px, std::min(1.0f, r), std::min(1.0f, g), std::min(1.0f, b), cov * alpha, blend::normal);
         }
+    }
 }
 
 void draw(image& im, const cmd& k, double ox, double oy) {
@@ -1513,6 +1656,42 @@ std::vector<image> render_sprite(const eng::sprite_info& s) {
         return paint_frames({l}, s.name, s.width, s.height, s.xorig, s.yorig, s.frames);
     }
     return paint_frames(s.recipe, s.name, s.width, s.height, s.xorig, s.yorig, s.frames);
+}
+
+std::vector<std::vector<image>> render_sprites(const std::vector<eng::sprite_info>& all, std::size_t from,
+                                               unsigned threads) {
+    std::vector<std::vector<image>> out(from < all.size() ? all.size() - from : 0);
+    if (out.empty()) return out;
+    // The biggest first, so no thread is left with a planet at the end.
+    std::vector<std::size_t> order(out.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto cost = [&](std::size_t i) {
+        const eng::sprite_info& s = all[from + i];
+        return double(s.width) * s.height * (s.recipe.size() + 1) * s.frames;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    threads = std::min<unsigned>(threads, unsigned(out.size()));
+    std::atomic<std::size_t> next{0};
+    std::mutex fault_lock;
+    std::exception_ptr fault;  // a bad recipe's error, handed to the caller after the join
+    auto work = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < order.size();) {
+            try {
+                out[order[k]] = render_sprite(all[from + order[k]]);
+            } catch (...) {
+                std::lock_guard<std::mutex> g(fault_lock);
+                if (!fault) fault = std::current_exception();
+                next = order.size();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    if (fault) std::rethrow_exception(fault);
+    return out;
 }
 
 image render_background(const eng::background_info& b) {

@@ -34,7 +34,7 @@
 //
 // --- Frame filter ---------------------------------------------------------------------------
 // A line that starts with @LIST is drawn only on the listed frames: @1   @0,2   @1-3   @2- (2 on).
-// Hit frames are usually the idle picture plus a filtered flash:  @1 circle 0 0 20 fill white alpha 0.5 add
+// Hit frames are usually the idle picture plus a filtered flash:  @1 fill fill white alpha 0.45 atop
 //
 // --- Shapes (positional numbers first, then options) ---------------------------------------
 //   circle X Y R
@@ -60,6 +60,8 @@
 //   alpha A                opacity 0..1
 //   add                    adds light instead of painting over: glows, flames, energy
 //   cut                    erases what lies under the shape (holes, slits, cut-outs)
+//   atop                   paints only over what is already there, keeping the outline: the
+//                          hit flash of a sprite is   @1 fill fill ffffff alpha 0.45 atop
 //   soft S                 feathers the edge over S pixels (default 1: a clean anti-aliased edge)
 //   glow R [C] [A]         a halo R pixels wide around the shape, colour C (default: the fill's
 //                          first colour) at opacity A (default 0.6), under the shape
@@ -114,7 +116,7 @@
 //       warp W             how much the cloud swirls (default 0.6)
 //       alpha A            peak opacity (default 0.8)
 //       add                adds its light
-//       detail K           noise sampled every K pixels and smoothed (default 4; 1 for small sprites)
+//       detail K           noise sampled every K pixels and smoothed (default 8; 1 to 2 for small sprites)
 //
 // Palette of the game (keep it coherent): space 05060c..141a30; the player's craft and shots
 // cyan and white (40e0ff, 9ff4ff, e8fcff, hull 6a8aa8 / 2a3a50); enemies warm (hull 7a3020,
@@ -140,6 +142,11 @@ struct image {
 std::vector<image> render_sprite(const eng::sprite_info& s);
 // A background picture, from its recipe.
 image render_background(const eng::background_info& b);
+
+// Every frame of the sprites all[from..], the same pictures as render_sprite's, rendered on
+// several threads at once (the start-up's atlas). threads 0: as many as the machine has, up to 8.
+std::vector<std::vector<image>> render_sprites(const std::vector<eng::sprite_info>& all, std::size_t from = 0,
+                                               unsigned threads = 0);
 
 // Checks a recipe without drawing it; throws eng::data_error at the first bad line.
 void check_recipe(const std::vector<eng::data_line>& recipe);
