@@ -258,6 +258,7 @@ void runtime::run_drawing() {
     }
     (void)any;
     view_current_ = 0;
+    if (hooks_.views_drawn) hooks_.views_drawn();
     gfx::begin_gui(gui_w_, gui_h_);
     for (instance* in : draw_list_)
         if (in->alive() && in->active()) in->draw_gui();

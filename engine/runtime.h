@@ -25,6 +25,9 @@ struct runtime_hooks {
     std::function<void()> game_start;
     // Called after each frame's motion, also while instances are frozen (particles, audio state).
     std::function<void()> systems_update;
+    // Called once per frame after every view is drawn and before the GUI layer, also while
+    // instances are frozen: pictures that views drew into render targets reach the display here.
+    std::function<void()> views_drawn;
     // Room creation codes by name.
     std::unordered_map<std::string, std::function<void()>> room_codes;
 };

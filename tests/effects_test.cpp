@@ -14,6 +14,7 @@ struct fx_room {
     explicit fx_room(double fps = 60, double details = 1, std::uint64_t seed = 1)
         : s{{.room = "room_getcoins", .seed = seed}} {
         set(fps, details);
+        s.create("obj_effects_surface", 0, 0);  // the view picture that shock rings need
     }
     void set(double fps, double details) {
         s.rt().set_fps(fps);
