@@ -992,6 +992,48 @@ inline void put(std::uint8_t* px, float r, float g, float b, float a, blend mode
     px[0] = to8(orr * inv), px[1] = to8(og * inv), px[2] = to8(ob * inv), px[3] = to8(oa);
 }
 
+// A pixel being painted: loaded once, premultiplied in floats, laid over and stored once.
+struct pixel_acc {
+    float r, g, b, a;
+    explicit pixel_acc(const std::uint8_t* px) {
+        a = px[3] * inv255;
+        r = px[0] * inv255 * a, g = px[1] * inv255 * a, b = px[2] * inv255 * a;
+    }
+    // Lays colour c at opacity ca; false when it changes nothing.
+    bool lay(float cr, float cg, float cb, float ca, blend mode) {
+        if (ca <= 0.0f) return false;
+        if (ca > 1) ca = 1;
+        switch (mode) {
+            case blend::normal: {
+                float k = 1 - ca;
+                r = cr * ca + r * k, g = cg * ca + g * k, b = cb * ca + b * k, a = ca + a * k;
+                break;
+            }
+            case blend::add:
+                r += cr * ca, g += cg * ca, b += cb * ca, a = std::min(1.0f, a + ca);
+                break;
+            case blend::atop:
+                if (a <= 0) return false;
+                r = r * (1 - ca) + cr * a * ca, g = g * (1 - ca) + cg * a * ca, b = b * (1 - ca) + cb * a * ca;
+                break;
+            case blend::atop_add:
+                if (a <= 0) return false;
+                r += cr * ca * a, g += cg * ca * a, b += cb * ca * a;
+                break;
+            case blend::cut: a *= 1 - ca, r *= 1 - ca, g *= 1 - ca, b *= 1 - ca; break;
+        }
+        return true;
+    }
+    void store(std::uint8_t* px) const {
+        if (a <= 0.0f) {
+            px[0] = px[1] = px[2] = px[3] = 0;
+            return;
+        }
+        float inv = 1.0f / a;
+        px[0] = to8(r * inv), px[1] = to8(g * inv), px[2] = to8(b * inv), px[3] = to8(a);
+    }
+};
+
 inline double coverage(double d, double soft) { return std::clamp(0.5 - d / soft, 0.0, 1.0); }
 
 
@@ -1184,37 +1226,49 @@ void draw_shape(image& im, cmd k, double ox, double oy) {
             put(px, 0, 0, 0, float(coverage(d, p.soft)) * alpha, mode);
             return;
         }
-        if (p.glow_r > 0 && d < p.glow_r) {
-            double t = d <= 0 ? 1.0 : 1.0 - d / p.glow_r;
-            float ga = float(p.glow_a * t * t) * alpha * p.glow_c.a;
-            put(px, p.glow_c.r, p.glow_c.g, p.glow_c.b, ga, halo);
-        }
-        if (p.rim_w > 0) {
-            float ra = float(coverage(d - p.rim_w, p.soft)) * alpha * p.rim_c.a;
-            put(px, p.rim_c.r, p.rim_c.g, p.rim_c.b, ra, blend::normal);
-        }
+        // The fill first: where it is opaque, nothing under it shows and it is simply written.
         float cov = float(coverage(d, p.soft));
-        if (cov <= 0) return;
-        rgba c = fe.at(k, qx, qy);
-        if (bevel && d > -p.bevel_w) {
-            double nx = nrm[0] * inv.a + nrm[1] * inv.b, ny = nrm[0] * inv.c + nrm[1] * inv.d;
-            double nl = std::sqrt(nx * nx + ny * ny);
-            if (nl > 1e-12) {
-                double depth = std::clamp(1 + d / p.bevel_w, 0.0, 1.0);
-                float sh = float((nx * lx + ny * ly) / nl * depth * p.bevel_a);
-                if (sh > 0) c.r += (1 - c.r) * sh, c.g += (1 - c.g) * sh, c.b += (1 - c.b) * sh;
-                else c.r *= 1 + sh, c.g *= 1 + sh, c.b *= 1 + sh;
+        rgba c{0, 0, 0, 0};
+        float fa = 0;
+        if (cov > 0) {
+            c = fe.at(k, qx, qy);
+            if (bevel && d > -p.bevel_w) {
+                double nx = nrm[0] * inv.a + nrm[1] * inv.b, ny = nrm[0] * inv.c + nrm[1] * inv.d;
+                double nl = std::sqrt(nx * nx + ny * ny);
+                if (nl > 1e-12) {
+                    double depth = std::clamp(1 + d / p.bevel_w, 0.0, 1.0);
+                    float sh = float((nx * lx + ny * ly) / nl * depth * p.bevel_a);
+                    if (sh > 0) c.r += (1 - c.r) * sh, c.g += (1 - c.g) * sh, c.b += (1 - c.b) * sh;
+                    else c.r *= 1 + sh, c.g *= 1 + sh, c.b *= 1 + sh;
+                }
+            }
+            if (p.grain != 0) {
+                float f = 1 + float(p.grain) * 2 * (hashf(x, y, 7, gseed) - 0.5f);
+                c.r *= f, c.g *= f, c.b *= f;
+            }
+            if (p.mottle_a != 0) {
+                float f = 1 + float(p.mottle_a) * 2 * (vnoise2(float(x / p.mottle_s), float(y / p.mottle_s), mseed) - 0.5f);
+                c.r *= f, c.g *= f, c.b *= f;
+            }
+            fa = cov * alpha * c.a;
+            if (fa >= 1 && mode == blend::normal) {
+                px[0] = to8(c.r), px[1] = to8(c.g), px[2] = to8(c.b), px[3] = 255;
+                return;
             }
         }
-        if (p.grain != 0) {
-            float f = 1 + float(p.grain) * 2 * (hashf(x, y, 7, gseed) - 0.5f);
-            c.r *= f, c.g *= f, c.b *= f;
+        // Otherwise the glow, the rim and the fill are laid over the pixel in floats, stored once.
+        float ga = 0, ra = 0;
+        if (p.glow_r > 0 && d < p.glow_r) {
+            double t = d <= 0 ? 1.0 : 1.0 - d / p.glow_r;
+            ga = float(p.glow_a * t * t) * alpha * p.glow_c.a;
         }
-        if (p.mottle_a != 0) {
-            float f = 1 + float(p.mottle_a) * 2 * (vnoise2(float(x / p.mottle_s), float(y / p.mottle_s), mseed) - 0.5f);
-            c.r *= f, c.g *= f, c.b *= f;
-        }
-        put(px, c.r, c.g, c.b, cov * alpha * c.a, mode);
+        if (p.rim_w > 0) ra = float(coverage(d - p.rim_w, p.soft)) * alpha * p.rim_c.a;
+        if (ga <= 0 && ra <= 0 && fa <= 0) return;
+        pixel_acc acc(px);
+        acc.lay(p.glow_c.r, p.glow_c.g, p.glow_c.b, ga, halo);
+        acc.lay(p.rim_c.r, p.rim_c.g, p.rim_c.b, ra, p.atop ? mode : blend::normal);
+        acc.lay(c.r, c.g, c.b, fa, mode);
+        acc.store(px);
     };
     // Square blocks, halved down to 4 pixels: one distance at a block's centre tells whether
     // every pixel of it lies beyond the shape's reach (skipped) or deep inside (painted without
@@ -1297,6 +1351,23 @@ float smooth01(float e0, float e1, float x) {
     return t * t * (3 - 2 * t);
 }
 
+// Runs body(lo, hi) over the rows [0, n), in bands on several threads when the work is big
+// enough to pay for them (the large backgrounds). Bands write disjoint rows and read only what
+// was finished before, so the pixels are the same whatever the number of threads.
+template <class F>
+void in_bands(int n, double work, F body) {
+    unsigned t = work > 2e5 ? std::clamp(std::thread::hardware_concurrency(), 1u, 8u) : 1u;
+    t = std::min<unsigned>(t, unsigned(std::max(1, n / 8)));
+    if (t <= 1) {
+        body(0, n);
+        return;
+    }
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < t; ++i) pool.emplace_back(body, int(std::int64_t(n) * i / t), int(std::int64_t(n) * (i + 1) / t));
+    body(0, int(n / t));
+    for (std::thread& th : pool) th.join();
+}
+
 void draw_nebula(image& im, const cmd& k) {
     const nebula_p& n = k.nebula;
     int K = n.detail;
@@ -1306,53 +1377,57 @@ void draw_nebula(image& im, const cmd& k) {
     std::uint32_t s0 = std::uint32_t(k.seed), s1 = std::uint32_t(k.seed >> 32), s2 = s0 * 2654435761u + 17;
     std::vector<std::array<float, 4>> grid(std::size_t(gw) * std::size_t(gh));
     float lo = float(1 - n.cover), span = float(std::max(0.05, n.cover));
-    for (int gy = 0; gy < gh; ++gy)
-        for (int gx = 0; gx < gw; ++gx) {
-            float u = float(gx * K) / float(im.w) * float(cx), v = float(gy * K) / float(im.h) * float(cy);
-            if (n.warp != 0) {
-                float wu = fbm2p(u + 5.2f, v + 1.3f, cx, cy, 2, s1), wv = fbm2p(u + 9.7f, v + 4.1f, cx, cy, 2, s2);
-                u += float(n.warp) * (wu - 0.5f) * 2, v += float(n.warp) * (wv - 0.5f) * 2;
+    in_bands(gh, double(gw) * gh * (n.octaves + 4) * 40, [&](int g0, int g1) {
+        for (int gy = g0; gy < g1; ++gy)
+            for (int gx = 0; gx < gw; ++gx) {
+                float u = float(gx * K) / float(im.w) * float(cx), v = float(gy * K) / float(im.h) * float(cy);
+                if (n.warp != 0) {
+                    float wu = fbm2p(u + 5.2f, v + 1.3f, cx, cy, 2, s1), wv = fbm2p(u + 9.7f, v + 4.1f, cx, cy, 2, s2);
+                    u += float(n.warp) * (wu - 0.5f) * 2, v += float(n.warp) * (wv - 0.5f) * 2;
+                }
+                float f = fbm2p(u, v, cx, cy, n.octaves, s0);
+                f = std::clamp((f - 0.5f) * 2.2f + 0.5f, 0.0f, 1.0f);
+                float t = smooth01(lo, lo + span, f);
+                float a = float(n.alpha) * t;
+                rgba c = ramp(n.colours, t);
+                a *= c.a;
+                grid[std::size_t(gy) * std::size_t(gw) + std::size_t(gx)] = {c.r, c.g, c.b, a};
             }
-            float f = fbm2p(u, v, cx, cy, n.octaves, s0);
-            f = std::clamp((f - 0.5f) * 2.2f + 0.5f, 0.0f, 1.0f);
-            float t = smooth01(lo, lo + span, f);
-            float a = float(n.alpha) * t;
-            rgba c = ramp(n.colours, t);
-            a *= c.a;
-            grid[std::size_t(gy) * std::size_t(gw) + std::size_t(gx)] = {c.r, c.g, c.b, a};
-        }
+    });
     blend mode = n.add ? blend::add : blend::normal;
     float invk = 1.0f / float(K);
-    std::vector<std::array<float, 4>> line(static_cast<std::size_t>(gw));
-    for (int y = 0; y < im.h; ++y) {
-        float fy = float(y) * invk;
-        int y0 = int(fy);
-        float ty = fy - float(y0);
-        const auto* r0 = &grid[std::size_t(y0) * std::size_t(gw)];
-        const auto* r1 = &grid[std::size_t(y0 + 1) * std::size_t(gw)];
-        for (int gx = 0; gx < gw; ++gx)
-            for (int c = 0; c < 4; ++c) line[std::size_t(gx)][std::size_t(c)] = lerpf(r0[gx][c], r1[gx][c], ty);
-        std::uint8_t* row = &im.rgba[std::size_t(y) * std::size_t(im.w) * 4];
-        // Cell by cell along the row; a cell clear at both ends is skipped.
-        for (int gx = 0; gx * K < im.w; ++gx) {
-            const auto& a = line[std::size_t(gx)];
-            const auto& b = line[std::size_t(gx) + 1];
-            if (a[3] <= 0.002f && b[3] <= 0.002f) continue;
-            int xe = std::min(im.w, (gx + 1) * K);
-            for (int x = gx * K; x < xe; ++x) {
-                float tx = float(x - gx * K) * invk;
-                float al = lerpf(a[3], b[3], tx);
-                if (al <= 0.002f) continue;
-                float r = lerpf(a[0], b[0], tx), g = lerpf(a[1], b[1], tx), bl = lerpf(a[2], b[2], tx);
-                std::uint8_t* px = row + std::size_t(x) * 4;
-                if (px[3] == 0 && mode == blend::normal) {
-                    px[0] = to8(r), px[1] = to8(g), px[2] = to8(bl), px[3] = to8(al);
-                } else {
-                    put(px, r, g, bl, al, mode);
+    in_bands(im.h, double(im.w) * im.h * 12, [&](int ya, int yb) {
+        std::vector<std::array<float, 4>> line(static_cast<std::size_t>(gw));
+        for (int y = ya; y < yb; ++y) {
+            float fy = float(y) * invk;
+            int y0 = int(fy);
+            float ty = fy - float(y0);
+            const auto* r0 = &grid[std::size_t(y0) * std::size_t(gw)];
+            const auto* r1 = &grid[std::size_t(y0 + 1) * std::size_t(gw)];
+            for (int gx = 0; gx < gw; ++gx)
+                for (int c = 0; c < 4; ++c) line[std::size_t(gx)][std::size_t(c)] = lerpf(r0[gx][c], r1[gx][c], ty);
+            std::uint8_t* row = &im.rgba[std::size_t(y) * std::size_t(im.w) * 4];
+            // Cell by cell along the row; a cell clear at both ends is skipped.
+            for (int gx = 0; gx * K < im.w; ++gx) {
+                const auto& a = line[std::size_t(gx)];
+                const auto& b = line[std::size_t(gx) + 1];
+                if (a[3] <= 0.002f && b[3] <= 0.002f) continue;
+                int xe = std::min(im.w, (gx + 1) * K);
+                for (int x = gx * K; x < xe; ++x) {
+                    float tx = float(x - gx * K) * invk;
+                    float al = lerpf(a[3], b[3], tx);
+                    if (al <= 0.002f) continue;
+                    float r = lerpf(a[0], b[0], tx), g = lerpf(a[1], b[1], tx), bl = lerpf(a[2], b[2], tx);
+                    std::uint8_t* px = row + std::size_t(x) * 4;
+                    if (px[3] == 0 && mode == blend::normal) {
+                        px[0] = to8(r), px[1] = to8(g), px[2] = to8(bl), px[3] = to8(al);
+                    } else {
+                        put(px, r, g, bl, al, mode);
+                    }
                 }
             }
         }
-    }
+    });
 }
 
 // The noise fields of a planet's ground at a point of its unit sphere. They are sampled on a
@@ -1448,28 +1523,29 @@ void draw_planet(image& im, const cmd& k) {
     int step = R > 600 ? 8 : R > 150 ? 4 : R > 80 ? 3 : R > 30 ? 2 : 1;
     int gw = (x1 - x0) / step + 2, gh = (y1 - y0) / step + 2;
     std::vector<ground> grid(std::size_t(gw) * std::size_t(gh));
-    for (int gy = 0; gy < gh; ++gy)
-        for (int gx = 0; gx < gw; ++gx) {
-            double nx = (x0 + gx * step + 0.5 - cx) / R, ny = (y0 + gy * step + 0.5 - cy) / R;
-            double r2 = nx * nx + ny * ny;
-            if (r2 > 1.3) continue;
-            if (r2 > 0.998) {
-                double f = std::sqrt(0.998 / r2);
-                nx *= f, ny *= f, r2 = 0.998;
-            }
-            grid[std::size_t(gy) * std::size_t(gw) + std::size_t(gx)] =
-                planet_ground(p, craters, float(nx), float(ny), float(std::sqrt(1 - r2)), seed);
-        }
-    // The look at each grid point, and whether a coast, a cap's edge or a glowing vein may pass
-    // near it: there the look is worked out per pixel, elsewhere it is interpolated.
     std::vector<ground_look> looks(grid.size());
-    for (int gy = 0; gy < gh; ++gy) {
-        float ny = float((y0 + gy * step + 0.5 - cy) / R);
-        for (int gx = 0; gx < gw; ++gx) {
-            std::size_t i = std::size_t(gy) * std::size_t(gw) + std::size_t(gx);
-            looks[i] = planet_look(p, grid[i], ny);
+    in_bands(gh, double(gw) * gh * 400, [&](int g0, int g1) {
+        for (int gy = g0; gy < g1; ++gy)
+            for (int gx = 0; gx < gw; ++gx) {
+                double nx = (x0 + gx * step + 0.5 - cx) / R, ny = (y0 + gy * step + 0.5 - cy) / R;
+                double r2 = nx * nx + ny * ny;
+                if (r2 > 1.3) continue;
+                if (r2 > 0.998) {
+                    double f = std::sqrt(0.998 / r2);
+                    nx *= f, ny *= f, r2 = 0.998;
+                }
+                std::size_t i = std::size_t(gy) * std::size_t(gw) + std::size_t(gx);
+                grid[i] = planet_ground(p, craters, float(nx), float(ny), float(std::sqrt(1 - r2)), seed);
+            }
+        // The look at each grid point, interpolated where no sharp edge passes.
+        for (int gy = g0; gy < g1; ++gy) {
+            float ny = float((y0 + gy * step + 0.5 - cy) / R);
+            for (int gx = 0; gx < gw; ++gx) {
+                std::size_t i = std::size_t(gy) * std::size_t(gw) + std::size_t(gx);
+                looks[i] = planet_look(p, grid[i], ny);
+            }
         }
-    }
+    });
     // Cells whose corners straddle a coast, a cap's edge or a glowing vein get the look worked
     // out per pixel; elsewhere the corners' looks are interpolated.
     std::vector<std::uint8_t> sharp(grid.size());
@@ -1501,79 +1577,81 @@ void draw_planet(image& im, const cmd& k) {
     const float Rf = float(R), halof = float(halo), inv_r = 1.0f / Rf;
     const float flx = float(lx), fly = float(ly), flz = float(lz), fhx = float(hx), fhy = float(hy), fhz = float(hz);
     const float outer = Rf + halof + 1.5f;
-    for (int y = y0; y < y1; ++y) {
-        float dy = float(y + 0.5 - cy);
-        if (std::fabs(dy) > outer) continue;
-        // Only the span of this row that the disc and its halo cover.
-        float span = std::sqrt(std::max(0.0f, outer * outer - dy * dy));
-        int xa = std::max(x0, int(std::floor(cx - span))), xb = std::min(x1, int(std::ceil(cx + span)) + 1);
-        std::uint8_t* row = &im.rgba[std::size_t(y) * std::size_t(im.w) * 4];
-        float fy = float(y - y0) / float(step);
-        int iy = std::min(gh - 2, int(fy));
-        float ty = fy - float(iy);
-        float ny = dy * inv_r;
-        for (int x = xa; x < xb; ++x) {
-            float dx = float(x + 0.5 - cx);
-            float dist = std::sqrt(dx * dx + dy * dy);
-            std::uint8_t* px = row + std::size_t(x) * 4;
-            float facing = dist > 0 ? (dx * flx + dy * fly) / dist : 0;  // limb towards the light
-            if (halof > 0 && dist > Rf - 1 && dist < Rf + halof) {
-                float t = 1 - (dist - Rf) / halof;
-                float a = 0.75f * t * t * std::clamp(0.35f + 0.65f * facing, 0.05f, 1.0f) * alpha * p.atmo_c.a;
-                put(px, p.atmo_c.r, p.atmo_c.g, p.atmo_c.b, a, blend::add);
+    in_bands(y1 - y0, double(x1 - x0) * (y1 - y0) * 60, [&](int ra, int rb) {
+        for (int y = y0 + ra; y < y0 + rb; ++y) {
+            float dy = float(y + 0.5 - cy);
+            if (std::fabs(dy) > outer) continue;
+            // Only the span of this row that the disc and its halo cover.
+            float span = std::sqrt(std::max(0.0f, outer * outer - dy * dy));
+            int xa = std::max(x0, int(std::floor(cx - span))), xb = std::min(x1, int(std::ceil(cx + span)) + 1);
+            std::uint8_t* row = &im.rgba[std::size_t(y) * std::size_t(im.w) * 4];
+            float fy = float(y - y0) / float(step);
+            int iy = std::min(gh - 2, int(fy));
+            float ty = fy - float(iy);
+            float ny = dy * inv_r;
+            for (int x = xa; x < xb; ++x) {
+                float dx = float(x + 0.5 - cx);
+                float dist = std::sqrt(dx * dx + dy * dy);
+                std::uint8_t* px = row + std::size_t(x) * 4;
+                float facing = dist > 0 ? (dx * flx + dy * fly) / dist : 0;  // limb towards the light
+                if (halof > 0 && dist > Rf - 1 && dist < Rf + halof) {
+                    float t = 1 - (dist - Rf) / halof;
+                    float a = 0.75f * t * t * std::clamp(0.35f + 0.65f * facing, 0.05f, 1.0f) * alpha * p.atmo_c.a;
+                    put(px, p.atmo_c.r, p.atmo_c.g, p.atmo_c.b, a, blend::add);
+                }
+                float cov = std::clamp(0.5f - (dist - Rf), 0.0f, 1.0f);
+                if (cov <= 0) continue;
+                float nx = dx * inv_r;
+                float nz = std::sqrt(std::max(1e-4f, 1 - nx * nx - ny * ny));
+                float fx = float(x - x0) / float(step);
+                int ix = std::min(gw - 2, int(fx));
+                float tx = fx - float(ix);
+                const ground& g00 = grid[std::size_t(iy) * std::size_t(gw) + std::size_t(ix)];
+                const ground& g10 = grid[std::size_t(iy) * std::size_t(gw) + std::size_t(ix) + 1];
+                const ground& g01 = grid[std::size_t(iy + 1) * std::size_t(gw) + std::size_t(ix)];
+                const ground& g11 = grid[std::size_t(iy + 1) * std::size_t(gw) + std::size_t(ix) + 1];
+                auto bil = [&](float ground::*f) {
+                    return lerpf(lerpf(g00.*f, g10.*f, tx), lerpf(g01.*f, g11.*f, tx), ty);
+                };
+                std::size_t i00 = std::size_t(iy) * std::size_t(gw) + std::size_t(ix);
+                ground_look look;
+                if (sharp[i00]) {
+                    ground gr{bil(&ground::v), bil(&ground::tone), bil(&ground::ridge), bil(&ground::cloud), bil(&ground::crater)};
+                    look = planet_look(p, gr, ny);
+                } else {
+                    const ground_look& a = looks[i00];
+                    const ground_look& b2 = looks[i00 + 1];
+                    const ground_look& c2 = looks[i00 + std::size_t(gw)];
+                    const ground_look& d2 = looks[i00 + std::size_t(gw) + 1];
+                    look.c = mixc(mixc(a.c, b2.c, tx), mixc(c2.c, d2.c, tx), ty);
+                    look.sea = lerpf(lerpf(a.sea, b2.sea, tx), lerpf(c2.sea, d2.sea, tx), ty);
+                    look.emit = lerpf(lerpf(a.emit, b2.emit, tx), lerpf(c2.emit, d2.emit, tx), ty);
+                    look.cloud = lerpf(lerpf(a.cloud, b2.cloud, tx), lerpf(c2.cloud, d2.cloud, tx), ty);
+                }
+                rgba c = look.c;
+                if (look.cloud > 0) c = mixc(c, rgba{0.95f, 0.97f, 1.0f, 1}, std::min(1.0f, look.cloud));
+                float diff = nx * flx + ny * fly + nz * flz;
+                float lit = night + (1 - night) * smooth01(-0.12f, 0.55f, diff);
+                float r = c.r * lit, g = c.g * lit, b = c.b * lit;
+                if (look.sea > 0 && look.cloud < 0.5f) {
+                    float sp = std::max(0.0f, nx * fhx + ny * fhy + nz * fhz);
+                    sp *= sp, sp *= sp, sp *= sp, sp *= sp, sp *= sp;  // the 32nd power: a tight glint
+                    sp *= 0.7f * look.sea;
+                    r += sp, g += sp, b += sp;
+                }
+                if (look.emit > 0) {
+                    float e = look.emit * (1.0f - 0.55f * lit) * (1 - std::min(1.0f, look.cloud));
+                    r += p.emit_c.r * e, g += p.emit_c.g * e, b += p.emit_c.b * e;
+                }
+                if (halof > 0) {
+                    float rim = 1 - nz;
+                    float fr = rim * rim * std::clamp(0.25f + facing, 0.0f, 1.0f) * 0.9f * p.atmo_c.a;
+                    r += p.atmo_c.r * fr, g += p.atmo_c.g * fr, b += p.atmo_c.b * fr;
+                }
+                put(px, std::min(1.0f, r), std::min(1.0f, g), std::min(1.0f, b), cov * alpha, blend::normal);
             }
-            float cov = std::clamp(0.5f - (dist - Rf), 0.0f, 1.0f);
-            if (cov <= 0) continue;
-            float nx = dx * inv_r;
-            float nz = std::sqrt(std::max(1e-4f, 1 - nx * nx - ny * ny));
-            float fx = float(x - x0) / float(step);
-            int ix = std::min(gw - 2, int(fx));
-            float tx = fx - float(ix);
-            const ground& g00 = grid[std::size_t(iy) * std::size_t(gw) + std::size_t(ix)];
-            const ground& g10 = grid[std::size_t(iy) * std::size_t(gw) + std::size_t(ix) + 1];
-            const ground& g01 = grid[std::size_t(iy + 1) * std::size_t(gw) + std::size_t(ix)];
-            const ground& g11 = grid[std::size_t(iy + 1) * std::size_t(gw) + std::size_t(ix) + 1];
-            auto bil = [&](float ground::*f) {
-                return lerpf(lerpf(g00.*f, g10.*f, tx), lerpf(g01.*f, g11.*f, tx), ty);
-            };
-            std::size_t i00 = std::size_t(iy) * std::size_t(gw) + std::size_t(ix);
-            ground_look look;
-            if (sharp[i00]) {
-                ground gr{bil(&ground::v), bil(&ground::tone), bil(&ground::ridge), bil(&ground::cloud), bil(&ground::crater)};
-                look = planet_look(p, gr, ny);
-            } else {
-                const ground_look& a = looks[i00];
-                const ground_look& b2 = looks[i00 + 1];
-                const ground_look& c2 = looks[i00 + std::size_t(gw)];
-                const ground_look& d2 = looks[i00 + std::size_t(gw) + 1];
-                look.c = mixc(mixc(a.c, b2.c, tx), mixc(c2.c, d2.c, tx), ty);
-                look.sea = lerpf(lerpf(a.sea, b2.sea, tx), lerpf(c2.sea, d2.sea, tx), ty);
-                look.emit = lerpf(lerpf(a.emit, b2.emit, tx), lerpf(c2.emit, d2.emit, tx), ty);
-                look.cloud = lerpf(lerpf(a.cloud, b2.cloud, tx), lerpf(c2.cloud, d2.cloud, tx), ty);
-            }
-            rgba c = look.c;
-            if (look.cloud > 0) c = mixc(c, rgba{0.95f, 0.97f, 1.0f, 1}, std::min(1.0f, look.cloud));
-            float diff = nx * flx + ny * fly + nz * flz;
-            float lit = night + (1 - night) * smooth01(-0.12f, 0.55f, diff);
-            float r = c.r * lit, g = c.g * lit, b = c.b * lit;
-            if (look.sea > 0 && look.cloud < 0.5f) {
-                float sp = std::max(0.0f, nx * fhx + ny * fhy + nz * fhz);
-                sp *= sp, sp *= sp, sp *= sp, sp *= sp, sp *= sp;  // the 32nd power: a tight glint
-                sp *= 0.7f * look.sea;
-                r += sp, g += sp, b += sp;
-            }
-            if (look.emit > 0) {
-                float e = look.emit * (1.0f - 0.55f * lit) * (1 - std::min(1.0f, look.cloud));
-                r += p.emit_c.r * e, g += p.emit_c.g * e, b += p.emit_c.b * e;
-            }
-            if (halof > 0) {
-                float rim = 1 - nz;
-                float fr = rim * rim * std::clamp(0.25f + facing, 0.0f, 1.0f) * 0.9f * p.atmo_c.a;
-                r += p.atmo_c.r * fr, g += p.atmo_c.g * fr, b += p.atmo_c.b * fr;
-            }
-            put(px, std::min(1.0f, r), std::min(1.0f, g), std::min(1.0f, b), cov * alpha, blend::normal);
         }
-    }
+    });
 }
 
 void draw(image& im, const cmd& k, double ox, double oy) {
