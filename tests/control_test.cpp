@@ -105,7 +105,7 @@ TEST(control, shot_sprites_follow_the_fire_mode_upgrades) {
         {{41, 42}, true, "sp_shot_rail1", "sp_shot_plasma1"},  // the level-1 rule acts beside the selector
     };
     for (const shot_case& c : cases) {
-        sim s{{.room = "room_options"}};
+        sim s{{.room = "room_skilltree"}};  // a menu room with a controller and no ship selector
         auto& g = s.g();
         for (int r : c.owned) g.buyed.at(r, 0) = 1;
         if (c.selector) {
