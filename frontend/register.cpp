@@ -3,6 +3,11 @@
 #include "frontend/buttons_dialog.h"
 #include "frontend/buttons_options.h"
 #include "frontend/buttons_pause.h"
+#include "frontend/credits.h"
+#include "frontend/getcoins.h"
+#include "frontend/nav_buttons.h"
+#include "frontend/options.h"
+#include "frontend/title.h"
 
 namespace game {
 
@@ -12,6 +17,11 @@ void register_frontend(eng::registry& r) {
     register_dialog_buttons(r);
     register_pause_buttons(r);
     register_option_buttons(r);
+    register_nav_buttons(r);
+    register_title(r);
+    register_options_screen(r);
+    register_getcoins(r);
+    register_credits(r);
 }
 
 }  // namespace game

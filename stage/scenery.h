@@ -16,9 +16,9 @@
 // from there, not by the objects' drawing passes, so that a freeze (which stops every drawing
 // handler but the freezer's) still shows the stage under the pause menu or a dialog.
 //
-// The targets cover their view's port, the part of the room the view draws into, rather than
-// the whole room: a long stage room would otherwise ask for a texture wider than the device
-// allows, and the view never leaves the room's left edge.
+// The targets cover their view's port rather than the whole room: a long stage room would
+// otherwise ask for a texture wider than the device allows. Room points map into them through
+// the view's place and port, which in the stages is the identity.
 #pragma once
 #include "engine/gfx/draw.h"
 #include "engine/instance.h"

@@ -150,11 +150,12 @@ TEST(button, removal_rules) {
         SCOPED_TRACE(testing::Message() << c.member << " in " << c.room << " stop " << c.stop << " resume "
                                         << c.resume);
         sim s{{.room = c.room, .platform = eng::platform::android}};
+        const int placed = s.count(c.member);  // the room's own buttons go by the same rule
         s.create(c.member, 480, 320);
         s.g().stop = c.stop;
         s.g().resume = c.resume;
         s.run(1);
-        EXPECT_EQ(s.count(c.member), c.removed ? 0 : 1);
+        EXPECT_EQ(s.count(c.member), c.removed ? 0 : placed + 1);
     }
 }
 
@@ -201,6 +202,7 @@ TEST(button, members_exist_on_their_platforms_only) {
 
 TEST(button, demo_steps_the_fire_mode_and_blasts_at_an_active_craft) {
     sim s{{.room = "room_getcoins"}};
+    for (eng::instance* i : s.rt().instances()) i->destroy();  // no demo but the test's own
     stand_in_craft(s);
     eng::object_id blast = stand_in_blast(s);
     eng::instance* craft = s.create("o_player", 300, 300);

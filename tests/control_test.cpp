@@ -227,6 +227,7 @@ TEST(control, parallax_modes_and_menu_rooms) {
     // A menu room only counts Brask mode down; without a craft a stage keeps speed factor 1.
     {
         sim s{{.room = "room_hangar"}};
+        s.create("o_control", 480, 320);  // the hangar holds none of its own
         s.g().brask = 10;
         s.rt().layer(1).hspeed = 5;
         s.run(3);
@@ -290,6 +291,8 @@ TEST(control, room_start_resets) {
     g.playerlevel = 4;
     s.run(1);
     s.rt().room_goto(s.rt().find_room("room_hangar"));
+    s.run(1);
+    s.create("o_control", 480, 320);  // the hangar holds none of its own
     s.run(1);
     EXPECT_EQ(g.playerdmg, 16);  // the level gained shows from the next room start on
     EXPECT_EQ(g.kills, 0);
