@@ -12,7 +12,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/window.h"
 #include "gfx_fixture.h"
-#include "sim.h"
+#include "hud_fixture.h"
 
 namespace {
 
@@ -40,7 +40,10 @@ std::vector<gfx::image> flat_sprite(const eng::sprite_info& s) {
 
 TEST(hud_image, a_stage_frame_with_combo_bars_score_quick_bar_and_counters) {
     sim s{{.room = "room_stage11"}};  // the desktop's 960 x 640
-    s.run(1);
+    hud_test::clear_room(s);
+    // The HUD alone over black: no backgrounds of the stage's level data.
+    for (int l = 0; l < 8; ++l) s.rt().layer(l).visible = false;
+    s.rt().background_colour() = eng::c_black;
     game::o_control* c = s.first<game::o_control>();
     ASSERT_NE(c, nullptr);
     auto& g = s.g();

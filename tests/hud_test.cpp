@@ -6,7 +6,7 @@
 #include "core/game_state.h"
 #include "core/hud.h"
 #include "engine/input.h"
-#include "sim.h"
+#include "hud_fixture.h"
 
 TEST(hud, score_counter_catches_up_by_steps_that_grow_with_the_gap) {
     struct catch_up_case {
@@ -31,9 +31,7 @@ TEST(hud, score_counter_catches_up_by_steps_that_grow_with_the_gap) {
 
 TEST(hud, score_counter_runs_in_the_hud_and_jumps_when_an_overlay_is_up) {
     sim s{{.room = "room_stage11"}};
-    s.run(1);
-    s.create("o_player", 200, 320);
-    s.run(1);
+    hud_test::clear_room(s, true, true);
     game::o_control& c = *s.first<game::o_control>();
     auto& g = s.g();
     ASSERT_EQ(g.stop, 0);
@@ -50,8 +48,7 @@ TEST(hud, score_counter_runs_in_the_hud_and_jumps_when_an_overlay_is_up) {
     s.run(1);
     EXPECT_EQ(c.scorecount, g.score - 244);
     // The pause menu is up: the counter shows the score at once.
-    s.rt().input().queue({eng::input_event::key_tap, 0, 0, 0, eng::vk_escape});
-    s.run(1);
+    hud_test::key(s, eng::vk_escape);
     EXPECT_EQ(c.scorecount, g.score);
 }
 

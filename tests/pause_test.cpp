@@ -12,7 +12,7 @@
 #include "engine/audio/audio.h"
 #include "engine/input.h"
 #include "frontend/button.h"
-#include "sim.h"
+#include "hud_fixture.h"
 
 namespace {
 
@@ -22,16 +22,9 @@ const std::vector<std::string> pause_objects{"o_but_resume",       "o_but_restar
 
 struct paused_stage {
     sim s{{.room = "room_stage11"}};
-    paused_stage() {
-        s.run(1);
-        s.create("o_player", 200, 320);
-        s.run(1);
-    }
+    paused_stage() { hud_test::clear_room(s, true, true); }
     game::o_control& control() { return *s.first<game::o_control>(); }
-    void key(int k) {
-        s.rt().input().queue({eng::input_event::key_tap, 0, 0, 0, k});
-        s.run(1);
-    }
+    void key(int k) { hud_test::key(s, k); }
     void touch(double x, double y, int frames = 1) {
         s.rt().input().queue({eng::input_event::down, 0, x, y});
         s.run(frames);

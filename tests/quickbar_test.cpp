@@ -10,21 +10,13 @@
 #include "core/game_state.h"
 #include "core/hud.h"
 #include "engine/input.h"
-#include "sim.h"
+#include "hud_fixture.h"
+
+using hud_test::key;
 
 namespace {
 
-void key(sim& s, int k) {
-    s.rt().input().queue({eng::input_event::key_tap, 0, 0, 0, k});
-    s.run(1);
-}
-
-// A room with its controller and a craft, the craft's stage start behind it.
-void enter(sim& s, bool with_craft) {
-    s.run(1);
-    if (with_craft) s.create("o_player", 200, 320);
-    s.run(1);
-}
+void enter(sim& s, bool with_craft) { hud_test::clear_room(s, true, with_craft); }
 
 }  // namespace
 

@@ -5,21 +5,14 @@
 #include "core/game_state.h"
 #include "engine/input.h"
 #include "hangar/shipstats.h"
-#include "sim.h"
+#include "hud_fixture.h"
+
+using hud_test::key;
 
 namespace {
 
 // A stage room with its controller and a craft.
-void enter_with_craft(sim& s) {
-    s.run(1);
-    s.create("o_player", 200, 320);
-    s.run(1);
-}
-
-void key(sim& s, int k) {
-    s.rt().input().queue({eng::input_event::key_tap, 0, 0, 0, k});
-    s.run(1);
-}
+void enter_with_craft(sim& s) { hud_test::clear_room(s, true, true); }
 
 }  // namespace
 
@@ -37,7 +30,7 @@ TEST(shipstats, texts_show_level_points_damage_range_and_resistance) {
     for (const text_case& c : cases) {
         SCOPED_TRACE(c.title);
         sim s{{.room = "room_stage11"}};
-        s.run(1);
+        hud_test::clear_room(s);
         auto& g = s.g();
         g.playerlevel = c.level;
         g.skillpoints = c.points;
@@ -89,8 +82,8 @@ TEST(shipstats, panel_holds_the_overlay_and_the_base_damage_while_it_draws) {
 TEST(shipstats, panel_goes_on_escape_back_or_a_resume_seen_in_its_drawing) {
     for (int how : {0, 1, 2}) {
         SCOPED_TRACE(how);
-        sim s{{.room = "room_getcoins"}};  // no controller to answer the keys
-        s.run(1);
+        sim s{{.room = "room_getcoins"}};
+        hud_test::clear_room(s, false);  // no controller or screen title to answer the keys
         s.create("o_shipstats", 480, 160);
         s.run(2);
         ASSERT_EQ(s.count("o_shipstats"), 1);
