@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/game_state.h"
+#include "core/hud.h"
 #include "engine/assets.h"
 #include "engine/device.h"
 #include "engine/gfx/draw.h"
@@ -280,7 +281,8 @@ void o_save::draw_gui() {
     gfx::set_font(eng::assets().font("fnt000"));
     gfx::set_halign(gfx::fa_center);
     gfx::set_valign(gfx::fa_top);
-    double cx = g.disw / 2;
+    // On the desktop the GUI layer is the 960 x 640 window, whatever the display.
+    double cx = hud_units_now().W / 2;
     gfx::set_colour(eng::c_black);
     gfx::draw_text(cx - 2, 22, toast);
     gfx::set_colour(eng::c_white);
