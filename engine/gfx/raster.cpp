@@ -1121,19 +1121,33 @@ struct fill_eval {
     double dx = 1, dy = 0, inv_ext = 1;
     bool flat = true;
     rgba lut[256];
+    std::uint8_t lut8[256][4];  // the same, as opaque pixels
     explicit fill_eval(const cmd& k) {
         const paint& p = k.p;
         flat = p.fill_kind == 0 || p.colours.size() < 2;
-        if (flat) {
-            lut[0] = p.colours[0];
-            return;
+        int n = flat ? 1 : 256;
+        for (int i = 0; i < n; ++i) {
+            lut[i] = flat ? p.colours[0] : ramp(p.colours, float(i) / 255.0f);
+            lut8[i][0] = to8(lut[i].r), lut8[i][1] = to8(lut[i].g), lut8[i][2] = to8(lut[i].b), lut8[i][3] = 255;
         }
-        for (int i = 0; i < 256; ++i) lut[i] = ramp(p.colours, float(i) / 255.0f);
+        if (flat) return;
         if (p.fill_kind == 1) {
             double r = p.angle * pi / 180;
             dx = std::cos(r), dy = -std::sin(r);
             inv_ext = 1 / std::max(1e-9, k.bw * std::fabs(dx) + k.bh * std::fabs(dy));
         }
+    }
+    // The table index at a point, for solid and radial fills.
+    int index(const cmd& k, double qx, double qy) const {
+        if (flat) return 0;
+        double t;
+        if (k.p.fill_kind == 1) {
+            t = 0.5 + 0.5 * ((qx - k.bx) * dx + (qy - k.by) * dy) * inv_ext;
+        } else {
+            double ux = (qx - k.bx) / k.bw - k.p.gx, uy = (qy - k.by) / k.bh - k.p.gy;
+            t = std::sqrt(ux * ux + uy * uy);
+        }
+        return int(std::clamp(t, 0.0, 1.0) * 255.0 + 0.5);
     }
     const rgba& at(const cmd& k, double qx, double qy) const {
         if (flat) return lut[0];
@@ -1270,6 +1284,31 @@ void draw_shape(image& im, cmd k, double ox, double oy) {
         acc.lay(c.r, c.g, c.b, fa, mode);
         acc.store(px);
     };
+    // Deep inside an opaque fill the colours are simply written from the table; a linear
+    // gradient's position moves by the same step from pixel to pixel.
+    auto fill_deep = [&](int x0, int y0, int x1, int y1) {
+        bool linear = !fe.flat && k.p.fill_kind == 1;
+        double step = 0;
+        if (linear) step = 0.5 * fe.inv_ext * (inv.a * fe.dx + inv.b * fe.dy) * 255.0;
+        for (int y = y0; y < y1; ++y) {
+            std::uint8_t* px = &im.rgba[(std::size_t(y) * std::size_t(im.w) + std::size_t(x0)) * 4];
+            if (fe.flat) {
+                for (int x = x0; x < x1; ++x, px += 4) std::memcpy(px, fe.lut8[0], 4);
+            } else if (linear) {
+                double qx, qy;
+                inv.apply(x0 + 0.5, y + 0.5, qx, qy);
+                double t = (0.5 + 0.5 * ((qx - k.bx) * fe.dx + (qy - k.by) * fe.dy) * fe.inv_ext) * 255.0 + 0.5;
+                for (int x = x0; x < x1; ++x, px += 4, t += step)
+                    std::memcpy(px, fe.lut8[int(std::clamp(t, 0.0, 255.0))], 4);
+            } else {
+                for (int x = x0; x < x1; ++x, px += 4) {
+                    double qx, qy;
+                    inv.apply(x + 0.5, y + 0.5, qx, qy);
+                    std::memcpy(px, fe.lut8[fe.index(k, qx, qy)], 4);
+                }
+            }
+        }
+    };
     // Square blocks, halved down to 4 pixels: one distance at a block's centre tells whether
     // every pixel of it lies beyond the shape's reach (skipped) or deep inside (painted without
     // distances); only blocks across an edge are worked pixel by pixel.
@@ -1293,6 +1332,10 @@ void draw_shape(image& im, cmd k, double ox, double oy) {
                 self(self, x0 + h, y0 + h, h);
                 return;
             }
+        }
+        if (deep && opaque) {
+            fill_deep(x0, y0, x1, y1);
+            return;
         }
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) shade_pixel(x, y, deep);
