@@ -46,7 +46,8 @@
 //   line X1 Y1 X2 Y2 W           a stroke W wide with round ends
 //   path W X1 Y1 X2 Y2 ...       a stroke W wide through the points, round joints
 //   star X Y N RO RI             N points of radius RO, notches at radius RI
-//   fill                         the whole picture (backdrops, bars, the darkening veil)
+//   fill                         the whole picture (backdrops, bars, the darkening veil); the
+//                                placement lines below do not move it
 //   scatter N X Y W H SHAPE...   the shape N times, each at a seeded random point of the box
 //                                centred on X Y, W by H; the shape's coordinates are relative
 //                                to that point and its a?b values roll anew for each copy
@@ -117,6 +118,13 @@
 //       alpha A            peak opacity (default 0.8)
 //       add                adds its light
 //       detail K           noise sampled every K pixels and smoothed (default 8; 1 to 2 for small sprites)
+//
+// --- Cost -----------------------------------------------------------------------------------
+// The work grows with the pixels near an edge: rims, bevels, outlines and glows widen the band
+// that is worked pixel by pixel, so a wide glow on a big shape is the dearest thing there is;
+// deep inside an opaque fill is nearly free. Frames whose lines begin alike share the painting
+// of those lines, so put what a frame changes last (hit flashes, @ filters, per-frame colours).
+// A sprite without recipe lines shows as a pale disc until it gets its art.
 //
 // Palette of the game (keep it coherent): space 05060c..141a30; the player's craft and shots
 // cyan and white (40e0ff, 9ff4ff, e8fcff, hull 6a8aa8 / 2a3a50); enemies warm (hull 7a3020,
