@@ -4,10 +4,10 @@
 
 #include "core/game_state.h"
 #include "core/named_type.h"
-#include "engine/assets.h"
 #include "engine/gfx/draw.h"
 #include "engine/input.h"
 #include "engine/runtime.h"
+#include "hangar/hangar_draw.h"
 #include "stage/player.h"
 
 namespace game {
@@ -16,23 +16,12 @@ namespace {
 
 constexpr named_type craft_type{"o_player"};
 
-std::string whole(double v) { return std::to_string(static_cast<long long>(std::llround(v))); }
+using hangar::whole;
 
-struct panel_fonts {
-    eng::font_id title = eng::assets().font("fnt001");
-    eng::font_id points = eng::assets().font("fnt000b");
-    eng::font_id text = eng::assets().font("fnt000");
-};
-const panel_fonts& fonts() {
-    static panel_fonts f;
-    return f;
-}
-
-// A text over a black copy of itself 2 pixels right and 2 up.
+// Each text lies over a black copy of itself 2 pixels right and 2 up.
 void shadowed(double x, double y, const std::string& s, eng::colour c1, eng::colour c2, eng::colour c3,
               eng::colour c4) {
-    gfx::draw_text_colour(x + 2, y - 2, s, eng::c_black, eng::c_black, eng::c_black, eng::c_black, 1);
-    gfx::draw_text_colour(x, y, s, c1, c2, c3, c4, 1);
+    hangar::text_over_copy(x, y, s, 2, -2, eng::c_black, c1, c2, c3, c4);
 }
 
 }  // namespace
@@ -85,13 +74,13 @@ void o_shipstats::draw() {
 
     gfx::set_halign(gfx::fa_center);
     gfx::set_valign(gfx::fa_middle);
-    gfx::set_font(fonts().title);
+    gfx::set_font(hangar::assets().fnt001);
     shadowed(x, y - 85, title, eng::c_white, eng::c_white, eng::c_white, eng::c_white);
     if (!eng::room_is("room_shop")) {
-        gfx::set_font(fonts().points);
+        gfx::set_font(hangar::assets().fnt000b);
         shadowed(x, y - 10, points, eng::c_teal, eng::c_white, eng::c_aqua, eng::c_white);
     }
-    gfx::set_font(fonts().text);
+    gfx::set_font(hangar::assets().fnt000);
     shadowed(x, y + 60, text, eng::c_white, eng::c_white, eng::c_white, eng::c_white);
     gfx::set_halign(gfx::fa_left);
     gfx::set_valign(gfx::fa_top);
