@@ -25,6 +25,8 @@ struct o_xbut_selectwing : std_button {
     static previews previews_of(int t);
 
     bool store_mode() const { return store_mode_; }
+    // The line above the button, "Type: " with the type and the number of types, as last drawn.
+    const std::string& type_line() const { return type_line_; }
 
 protected:
     void action() override;

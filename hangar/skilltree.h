@@ -23,6 +23,8 @@ struct skill_button : eng::instance {
     double level() const;
     // The frame by the rule of the button's column.
     int frame_now() const;
+    // "Lvl " and the level, as last drawn.
+    const std::string& level_line() const { return level_line_; }
 
 protected:
     skill_button(int row, bool right) : itemno(row), right_(right) {}
