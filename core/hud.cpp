@@ -113,8 +113,10 @@ public:
     }
     line& operator<<(double v) {
         char b[32];
-        if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 1e15) std::snprintf(b, sizeof b, "%lld", (long long)v);
-        else std::snprintf(b, sizeof b, "%.2f", v);
+        if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 1e15)
+            std::snprintf(b, sizeof b, "%lld", static_cast<long long>(v));
+        else
+            std::snprintf(b, sizeof b, "%.2f", v);
         return *this << std::string_view(b);
     }
     operator std::string_view() const { return {buf_, n_}; }

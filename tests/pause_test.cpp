@@ -85,8 +85,9 @@ TEST(pause, pause_objects_stand_at_their_places_in_the_view) {
         const char* object;
         double x, y;
     };
-    for (auto [object, x, y] : {place{"o_but_resume", 210, 160}, {"o_but_restart2", 750, 160}, {"o_shipstats", 480, 160},
-                                {"o_but_hangar", 480, 320}, {"o_xbut_damagecount", 750, 320}, {"o_xbut_music", 480, 400},
+    for (auto [object, x, y] : {place{"o_but_resume", 210, 160}, {"o_but_restart2", 750, 160},
+                                {"o_shipstats", 480, 160}, {"o_but_hangar", 480, 320},
+                                {"o_xbut_damagecount", 750, 320}, {"o_xbut_music", 480, 400},
                                 {"o_xbut_details", 210, 400}, {"o_xbut_quit", 480, 480}}) {
         SCOPED_TRACE(object);
         eng::instance* i = p.s.first(object);

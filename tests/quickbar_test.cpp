@@ -30,6 +30,14 @@ TEST(quick_bar, each_key_spends_its_charge_only_where_charges_are_spent) {
         std::function<void(sim&)> check;
     };
     auto blasts = [](sim& s) { return s.count("o_overload"); };
+    // The repairs left, the hull's maximum and the hull after the key.
+    auto hull = [](double left, double max, double hp) {
+        return [=](sim& s) {
+            EXPECT_EQ(s.g().special2, left);
+            EXPECT_EQ(s.g().playerhpmax, max);
+            EXPECT_EQ(s.g().playerhp, hp);
+        };
+    };
     const key_case cases[] = {
         // The bomb: a blast at the craft and one bomb fewer, but not where uses are lent.
         {"bomb", "room_stage11", '3', true, [](auto& g) { g.overload = 2; },
@@ -42,7 +50,7 @@ TEST(quick_bar, each_key_spends_its_charge_only_where_charges_are_spent) {
          [&](sim& s) { EXPECT_EQ(s.g().overload, 2); EXPECT_EQ(blasts(s), 1); }},
         {"bomb without bombs", "room_stage11", '3', true, [](auto& g) { g.overload = 0; },
          [&](sim& s) { EXPECT_EQ(s.g().overload, 0); EXPECT_EQ(blasts(s), 0); }},
-        {"bomb without a craft", "room_stage11", '3', false, [](auto& g) { g.overload = 2; },
+        {"bomb without a craft", "room_stage11", '3', false, [](auto& g) { g.overload = 2, g.stop = 0; },
          [&](sim& s) { EXPECT_EQ(s.g().overload, 2); EXPECT_EQ(blasts(s), 0); }},
         {"bomb under an overlay", "room_stage11", '3', true, [](auto& g) { g.overload = 2, g.stop = 1; },
          [&](sim& s) { EXPECT_EQ(s.g().overload, 2); EXPECT_EQ(blasts(s), 0); }},
@@ -50,7 +58,11 @@ TEST(quick_bar, each_key_spends_its_charge_only_where_charges_are_spent) {
         // Brask mode: 90 frames more (counted down once in the same frame), one charge fewer;
         // the tutorial spends its charge, the ship selection does not.
         {"Brask", "room_stage11", '2', true, [](auto& g) { g.special1 = 1; },
-         [](sim& s) { EXPECT_EQ(s.g().special1, 0); EXPECT_EQ(s.g().brask, 89); EXPECT_EQ(s.count("o_draw_braskmode"), 1); }},
+         [](sim& s) {
+             EXPECT_EQ(s.g().special1, 0);
+             EXPECT_EQ(s.g().brask, 89);
+             EXPECT_EQ(s.count("o_draw_braskmode"), 1);
+         }},
         {"Brask by Ctrl", "room_stage11", eng::vk_control, true, [](auto& g) { g.special1 = 2; },
          [](sim& s) { EXPECT_EQ(s.g().special1, 1); EXPECT_EQ(s.g().brask, 89); }},
         {"Brask in the tutorial", "room_tutorial", '2', true, [](auto& g) { g.special1 = 1; },
@@ -71,20 +83,20 @@ TEST(quick_bar, each_key_spends_its_charge_only_where_charges_are_spent) {
          }},
         {"repair by Enter", "room_stage11", eng::vk_enter, true,
          [](auto& g) { g.special2 = 2, g.playerhpmax = 100, g.playerhp = 50; },
-         [](sim& s) { EXPECT_EQ(s.g().special2, 1); EXPECT_EQ(s.g().playerhpmax, 101); EXPECT_EQ(s.g().playerhp, 70); }},
+         hull(1, 101, 70)},
         // Nothing spent, nothing gained for good: the hull is mended within its maximum.
         {"repair in the tutorial", "room_tutorial", '1', true,
          [](auto& g) { g.special2 = 1, g.playerhpmax = 100, g.playerhp = 90; },
-         [](sim& s) { EXPECT_EQ(s.g().special2, 1); EXPECT_EQ(s.g().playerhpmax, 100); EXPECT_EQ(s.g().playerhp, 100); }},
+         hull(1, 100, 100)},
         {"repair on the ship selection", "room_options", '1', true,
          [](auto& g) { g.special2 = 1, g.playerhpmax = 100, g.playerhp = 50; },
-         [](sim& s) { EXPECT_EQ(s.g().special2, 1); EXPECT_EQ(s.g().playerhpmax, 100); EXPECT_EQ(s.g().playerhp, 70); }},
+         hull(1, 100, 70)},
         {"repair without repairs", "room_stage11", '1', true,
          [](auto& g) { g.special2 = 0, g.playerhpmax = 100, g.playerhp = 50; },
-         [](sim& s) { EXPECT_EQ(s.g().playerhpmax, 100); EXPECT_EQ(s.g().playerhp, 50); }},
+         hull(0, 100, 50)},
         {"repair without a craft", "room_stage11", '1', false,
-         [](auto& g) { g.special2 = 1, g.playerhpmax = 100, g.playerhp = 50; },
-         [](sim& s) { EXPECT_EQ(s.g().special2, 1); EXPECT_EQ(s.g().playerhpmax, 100); }},
+         [](auto& g) { g.special2 = 1, g.playerhpmax = 100, g.playerhp = 50, g.stop = 0; },
+         hull(1, 100, 50)},
     };
     for (const key_case& c : cases) {
         SCOPED_TRACE(c.what);
