@@ -112,7 +112,8 @@ TEST(quick_bar, brask_adds_90_frames_below_240_and_cuts_to_150_from_there) {
     struct brask_case {
         double before, after;
     };
-    for (auto [before, after] : {brask_case{0, 90}, {90, 180}, {180, 270}, {239, 329}, {240, 150}, {270, 150}}) {
+    for (auto [before, after] :
+         {brask_case{0, 90}, {90, 180}, {150, 240}, {180, 270}, {239, 329}, {240, 150}, {270, 150}}) {
         SCOPED_TRACE(before);
         sim s{{.room = "room_stage11"}};
         enter(s, true);
