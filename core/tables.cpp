@@ -191,13 +191,13 @@ void build_buyed(const eng::ini_file* f) {
     // wings owned: each owned wing, in store order, takes the next slot and its sprite.
     for (int j = 0; j < 5; ++j) {
         g.buyed.at(20, j) = 0.0;
-        g.buyed.at(20, 5 + j) = ship_sprite(5 + j);
+        g.buyed.at(20, 5 + j) = wing_sprite(5 + j);
     }
     int slot = 0;
     for (int r = 21; r <= 25; ++r) {
         if (g.buyed.at(r, 0).num() < 1) continue;
         g.buyed.at(20, slot) = 1.0;
-        g.buyed.at(20, 5 + slot) = ship_sprite(6 + (r - 21));
+        g.buyed.at(20, 5 + slot) = wing_sprite(6 + (r - 21));
         ++slot;
     }
     if (saved_whole(f, "buyed200", 0, 0, 1) == 1) g.buyed.at(20, 0) = 1.0;
@@ -216,6 +216,7 @@ void build_buyed(const eng::ini_file* f) {
 }  // namespace
 
 double ship_sprite(int wing_type) { return sprite_num(("sp_ship" + std::to_string(wing_type)).c_str()); }
+double wing_sprite(int wing_type) { return sprite_num(("sp_wing" + std::to_string(wing_type)).c_str()); }
 
 bool is_item_row(int row) {
     for (const item_row& it : k_items)

@@ -10,8 +10,10 @@ namespace game {
 // reading their saved cells from the file (null: no file, every cell takes its default).
 void build_tables(const eng::ini_file* save);
 
-// The store row of the craft sprite of wing type t (0 to 10).
+// The sprite of the whole craft with wing type t (0 to 10): the store's icons.
 double ship_sprite(int wing_type);
+// The wing halves' sprite of wing type t: what the wing slot record holds for types 6 to 10.
+double wing_sprite(int wing_type);
 
 // Rows of the store table that carry items, and each item's purchase limit.
 bool is_item_row(int row);

@@ -143,9 +143,9 @@ TEST(tables, owned_wings_keep_their_slots_and_sprites) {
     EXPECT_EQ(b.at(20, 0), 1);
     EXPECT_EQ(b.at(20, 1), 1);
     EXPECT_EQ(b.at(20, 2), 0);
-    EXPECT_EQ(b.at(20, 5), game::ship_sprite(7));  // Alien Fighter
-    EXPECT_EQ(b.at(20, 6), game::ship_sprite(9));  // Enemy Wing
-    EXPECT_EQ(b.at(20, 7), game::ship_sprite(7));  // a free slot keeps its start sprite
+    EXPECT_EQ(b.at(20, 5), game::wing_sprite(7));  // Alien Fighter
+    EXPECT_EQ(b.at(20, 6), game::wing_sprite(9));  // Enemy Wing
+    EXPECT_EQ(b.at(20, 7), game::wing_sprite(7));  // a free slot keeps its start sprite
     EXPECT_EQ(s.g().chooseshipmax, 7);
 }
 
