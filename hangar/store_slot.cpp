@@ -39,12 +39,12 @@ int lay_out_wing_slots(int bought_row) {
         if (bought_count(r) < 1) continue;
         if (r == bought_row) type = 6 + slot;
         g.buyed.at(20, slot) = 1.0;
-        g.buyed.at(20, 5 + slot) = g.buyed.at(r, 7).num();
+        g.buyed.at(20, 5 + slot) = wing_sprite(6 + (r - 21));
         ++slot;
     }
     for (int j = slot; j < 5; ++j) {
         g.buyed.at(20, j) = 0.0;
-        g.buyed.at(20, 5 + j) = ship_sprite(5 + j);
+        g.buyed.at(20, 5 + j) = wing_sprite(5 + j);
     }
     if (type < 0) return -1;
     g.chooseshipmax = 5 + slot;

@@ -163,18 +163,19 @@ TEST(button, hangar_of_the_pause_menu_goes_with_it_in_every_room) {
     for (const char* room : {"room_chooseworld", "room_shop", "room_stage11"}) {
         SCOPED_TRACE(room);
         sim s{{.room = room}};
-        s.run(1);
+        s.run(60);  // the screen's own buttons are up
         auto* c = s.first<game::o_control>();
         ASSERT_NE(c, nullptr);
         c->menu = 1;  // the pause menu is up
         s.g().stop = 1;
+        const int placed = s.count("o_but_hangar");  // the screen's own HANGAR stays
         s.create("o_but_hangar", 480, 320);
         s.run(5);
-        EXPECT_EQ(s.count("o_but_hangar"), 1);
+        EXPECT_EQ(s.count("o_but_hangar"), placed + 1);
         c->menu = 0;
         s.g().stop = 0;
         s.run(1);
-        EXPECT_EQ(s.count("o_but_hangar"), 0);
+        EXPECT_EQ(s.count("o_but_hangar"), placed);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "hangar/store_menu.h"
 #include "hangar/store_slot.h"
+#include "core/tables.h"
 #include "hangar_fixture.h"
 
 using namespace hangar_test;
@@ -236,14 +237,14 @@ TEST(store, a_wing_takes_the_first_slot_and_becomes_the_chosen_type) {
     st.buy(1);  // Sky Tank
     auto& g = st.g();
     EXPECT_EQ(g.buyed.at(20, 0), 1);
-    EXPECT_EQ(g.buyed.at(20, 5), sprite("sp_ship6"));
+    EXPECT_EQ(g.buyed.at(20, 5), sprite("sp_wing6"));  // the wing halves draw it
     EXPECT_EQ(g.chooseship, 6);
     EXPECT_EQ(g.chooseshipmax, 6);
     EXPECT_EQ(g.items, 1);
     st.s.run(12);
     st.buy(2);  // Alien Fighter
     EXPECT_EQ(g.buyed.at(20, 1), 1);
-    EXPECT_EQ(g.buyed.at(20, 6), sprite("sp_ship7"));
+    EXPECT_EQ(g.buyed.at(20, 6), sprite("sp_wing7"));
     EXPECT_EQ(g.chooseship, 7);
     EXPECT_EQ(g.chooseshipmax, 7);
 }
@@ -262,7 +263,7 @@ TEST(store, wing_slots_match_the_next_start_up_in_any_order) {
             last_type = game::lay_out_wing_slots(row);
         }
         EXPECT_EQ(g.chooseship, last_type);
-        EXPECT_EQ(g.buyed.at(20, 5 + (last_type - 6)).num(), g.buyed.at(order.back(), 7).num());
+        EXPECT_EQ(g.buyed.at(20, 5 + (last_type - 6)).num(), game::wing_sprite(6 + (order.back() - 21)));
         EXPECT_EQ(g.chooseshipmax, 5 + double(order.size()));
         const double highest = g.chooseshipmax;
         std::vector<double> record;
