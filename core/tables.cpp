@@ -218,6 +218,12 @@ void build_buyed(const eng::ini_file* f) {
 double ship_sprite(int wing_type) { return sprite_num(("sp_ship" + std::to_string(wing_type)).c_str()); }
 double wing_sprite(int wing_type) { return sprite_num(("sp_wing" + std::to_string(wing_type)).c_str()); }
 
+double ship_for_wing(double sprite) {
+    for (int t = 0; t <= 11; ++t)
+        if (sprite == wing_sprite(t)) return ship_sprite(t);
+    return sprite;
+}
+
 bool is_item_row(int row) {
     for (const item_row& it : k_items)
         if (it.row == row) return true;

@@ -14,6 +14,8 @@ void build_tables(const eng::ini_file* save);
 double ship_sprite(int wing_type);
 // The wing halves' sprite of wing type t: what the wing slot record holds for types 6 to 10.
 double wing_sprite(int wing_type);
+// The whole craft of a wing slot's sprite (the slot holds wing halves); other sprites as they are.
+double ship_for_wing(double sprite);
 
 // Rows of the store table that carry items, and each item's purchase limit.
 bool is_item_row(int row);

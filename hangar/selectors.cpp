@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/game_state.h"
+#include "core/tables.h"
 #include "engine/assets.h"
 #include "engine/gfx/draw.h"
 #include "engine/runtime.h"
@@ -62,7 +63,8 @@ constexpr const char* drone_names[10] = {"none",    "SCOUT", "R-1",     "FF-1", 
 
 eng::sprite_id o_xbut_selectwing::type_picture(int t) {
     if (t >= 0 && t <= 5) return pictures().base[std::size_t(t)];
-    if (t >= 6 && t <= 10) return eng::sprite_id(g.buyed.at(20, t - 1).num());
+    // A bought type's slot holds its wing halves; the preview shows the whole craft.
+    if (t >= 6 && t <= 10) return eng::sprite_id(ship_for_wing(g.buyed.at(20, t - 1).num()));
     return eng::no_resource;
 }
 
