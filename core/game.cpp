@@ -13,6 +13,7 @@
 #include "engine/random.h"
 #include "engine/services.h"
 #include "engine/settings.h"
+#include "enemies/level_rules.h"
 
 namespace game {
 
@@ -44,6 +45,7 @@ void load_data(eng::runtime& r, const std::string& dir) {
     r.objects().finish();
     r.load_rooms(dir);
     register_room_codes(r.hooks());
+    check_stage_rooms(r);
 }
 
 void install(eng::runtime& r, const launch_options& o) {

@@ -1,7 +1,38 @@
+// The enemies and their projectiles.
 #include "core/game.h"
+#include "enemies/light.h"
+#include "enemies/projectiles.h"
+#include "enemies/template.h"
 
 namespace game {
 
-void register_enemies(eng::registry& r) {}
+void register_enemies(eng::registry& r) {
+    r.add<o_foe_remover>("o_foe_remover");
+
+    r.add<o_foespider>("o_foespider");
+    r.add<o_foemine>("o_foemine");
+    r.add<o_rotadrone>("o_rotadrone");
+    r.add<o_foe_drone>("o_foe_drone");
+    r.add<o_foe_fish>("o_foe_fish");
+    r.add<o_foe_alien_2>("o_foe_alien_2");
+
+    r.add<o_foeshot_red1>("o_foeshot_red1");
+    r.add<o_foeshot_fast>("o_foeshot_fast");
+    r.add<o_foeshot_gerade>("o_foeshot_gerade");
+    r.add<o_foeshot_redmini>("o_foeshot_redmini");
+    r.add<o_foeshot_redfront>("o_foeshot_redfront");
+    r.add<o_foerocket>("o_foerocket");
+    r.add<o_fb_mine>("o_fb_mine");
+    r.add<o_foelaserbig>("o_foelaserbig");
+    r.add<o_boss5laser>("o_boss5laser");
+    r.add<o_boss3laser>("o_boss3laser");
+    r.add<o_foebosslaser_7>("o_foebosslaser_7");
+    r.add<o_foelasersmall>("o_foelasersmall");
+
+    // The beams' firers and the orbit drones' commander come with the gunships, strike craft
+    // and bosses; their beams and drones find them by name until then.
+    for (const char* name : {"o_foe_laser3b", "o_foe_craft_3", "o_foe_dronecom", "o_boss3", "o_boss5", "o_boss7"})
+        r.declare(name);
+}
 
 }  // namespace game

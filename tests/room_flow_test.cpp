@@ -56,6 +56,7 @@ TEST(room_flow, fader_keeps_the_room_running_also_over_a_frozen_room) {
     auto& g = s.g();
     s.run(1);
     s.create("o_rc_stageselect", 0, 0);
+    g.kombocd = 30;  // the stage's craft starts with the combo window closed
     const double cd = g.kombocd;
     s.run(5);
     EXPECT_EQ(g.kombocd, cd - 5);  // the controller runs on under the veil
@@ -133,6 +134,7 @@ TEST(room_flow, loading_pause_freezes_the_room_for_100_frames) {
     auto* pause = static_cast<game::o_loading*>(s.create("o_loading", 0, 0));
     EXPECT_EQ(pause->loading, 100);  // the bar is full
     EXPECT_EQ(s.count("o_control"), 0);
+    g.kombocd = 30;  // the stage's craft starts with the combo window closed
     const double cd = g.kombocd;
     s.run(100);
     EXPECT_EQ(pause->loading, 0);  // and empty

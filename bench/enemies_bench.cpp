@@ -1,0 +1,101 @@
+// A busy stage frame: a hundred light enemies inside their zones, badly hurt so they all smoke,
+// several hundred enemy bullets, rockets and mines in flight, and the craft firing into them.
+// The enemies are made too tough to die, so the crowd stays the same from frame to frame; the
+// bullets spent on the craft are made anew between the measured frames.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "core/game.h"
+#include "core/game_state.h"
+#include "core/starter.h"
+#include "enemies/template.h"
+#include "engine/log.h"
+#include "engine/particles/particles.h"
+#include "engine/random.h"
+#include "engine/runtime.h"
+
+namespace {
+
+struct busy_stage {
+    eng::runtime rt;
+    std::string dir;
+    eng::rng pick{11};
+    eng::object_id bullet_group = eng::no_object;
+
+    explicit busy_stage(int foes) {
+        eng::log_quiet(true);
+        eng::set_runtime(&rt);
+        game::load_data(rt, DRAKMOOR_DATA_DIR);
+        dir = (std::filesystem::temp_directory_path() / "drakmoor-enemies-bench").string();
+        std::filesystem::create_directories(dir);
+        game::launch_options lo;
+        lo.platform = eng::platform::android;  // the craft stays where it is put
+        lo.save_dir = dir;
+        lo.headless = true;
+        lo.fixed_date = 46000.5;
+        game::install(rt, lo);
+        game::launch().start_room = "room_stage11";
+        rt.start(0);
+        rt.frame();
+        // Keep the controller and the craft; the level's waves give way to the bench's crowd.
+        for (eng::instance* i : rt.instances())
+            if (i->is_a(rt.objects().find("o_foe_parent")) || i->object_name() == "o_target") i->destroy();
+        rt.frame();
+        bullet_group = rt.objects().find("o_eshot_parent");
+
+        auto& g = game::g;
+        g.fire = 1;
+        g.spread = g.powerup = 5;
+        g.difficulty = 2;
+        g.playerhpmax = g.playerhp = 1e12;  // the craft takes every hit and flies on
+        const char* kinds[] = {"o_foemine", "o_foe_fish", "o_foe_drone", "o_foe_alien_2", "o_foespider"};
+        for (int k = 0; k < foes; ++k) {
+            auto* e = static_cast<game::enemy_template*>(
+                rt.create(rt.objects().find(kinds[k % 5]), pick.range(300, 920), pick.range(60, 580)));
+            e->hpmax = 1e12;
+            e->hp = 4e11;  // below half: every one smokes
+            e->colx = 1;
+        }
+        top_up_bullets();
+        for (int f = 0; f < 120; ++f) rt.frame();  // until the volleys, trails and smoke are full
+    }
+    ~busy_stage() {
+        eng::set_runtime(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    int bullets() const { return rt.count(bullet_group); }
+
+    void top_up_bullets() {
+        static const char* kinds[] = {"o_foeshot_red1", "o_foeshot_redmini", "o_foeshot_redfront", "o_foeshot_fast",
+                                      "o_foeshot_gerade", "o_foerocket", "o_fb_mine"};
+        for (int k = bullets(); k < 400; ++k)
+            rt.create(rt.objects().find(kinds[k % 7]), pick.range(500, 940), pick.range(40, 600));
+    }
+};
+
+void bm_busy_stage_frame(benchmark::State& state) {
+    busy_stage s(int(state.range(0)));
+    double foes = 0, bullets = 0, particles = 0, frames = 0;
+    const eng::object_id foe_group = s.rt.objects().find("o_foe_parent");
+    for (auto _ : state) {
+        s.rt.frame();
+        state.PauseTiming();
+        foes += s.rt.count(foe_group);
+        bullets += s.bullets();
+        particles += particles::particle_count(int(game::g.tavsystem));
+        ++frames;
+        s.top_up_bullets();
+        state.ResumeTiming();
+    }
+    state.counters["foes"] = foes / frames;
+    state.counters["bullets"] = bullets / frames;
+    state.counters["particles"] = particles / frames;
+    state.counters["instances"] = double(s.rt.live_count());
+}
+
+}  // namespace
+
+BENCHMARK(bm_busy_stage_frame)->Arg(100)->Unit(benchmark::kMicrosecond);
