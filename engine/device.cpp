@@ -90,6 +90,32 @@ bool url_open(const std::string& url) {
 void set_headless_links(bool headless) { g_headless_links = headless; }
 const std::string& last_opened_url() { return g_last_url; }
 
+namespace {
+rating_request g_last_rating;
+int g_ratings_asked = 0;
+}  // namespace
+
+bool rating_dialog(const std::string& question, const std::string& yes, const std::string& no,
+                   const std::string& url) {
+    g_last_rating = {question, yes, no, url};
+    ++g_ratings_asked;
+    logs("rating dialog: ", question);
+    if (g_headless_links) return false;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no.c_str()},
+    };
+    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, SDL_GL_GetCurrentWindow(), "Drakmoor", question.c_str(),
+                                    2, buttons, nullptr};
+    int answer = 0;
+    if (SDL_ShowMessageBox(&box, &answer) != 0 || answer != 1) return false;
+    url_open(url);
+    return true;
+}
+
+const rating_request& last_rating_dialog() { return g_last_rating; }
+int rating_dialogs_asked() { return g_ratings_asked; }
+
 void window_minimise() {
     SDL_Window* w = SDL_GL_GetCurrentWindow();
     if (w) SDL_MinimizeWindow(w);

@@ -29,6 +29,18 @@ bool url_open(const std::string& url);
 void set_headless_links(bool headless);  // log instead of opening
 const std::string& last_opened_url();
 
+// The store's rating dialog: a question with a yes and a no answer; yes opens the link. Runs
+// whose links are only logged (headless) log the dialog too and answer nothing. Returns whether
+// the player said yes.
+bool rating_dialog(const std::string& question, const std::string& yes, const std::string& no,
+                   const std::string& url);
+struct rating_request {
+    std::string question, yes, no, url;
+};
+// The last rating dialog asked for, and how many have been asked for in this run.
+const rating_request& last_rating_dialog();
+int rating_dialogs_asked();
+
 void window_minimise();
 void texture_flush();
 

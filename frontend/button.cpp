@@ -279,7 +279,10 @@ bool std_button::removal_due() const {
 void std_button::alarm(int n) {
     if (n != demo_alarm) return;
     set_alarm(demo_alarm, demo_period);
-    if (change != 1) return;
+    if (change == 1) fire_mode_demo_step();
+}
+
+void fire_mode_demo_step() {
     if (g.maingun < 2) {
         g.maingun += 1;
         return;

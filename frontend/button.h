@@ -118,6 +118,10 @@ private:
     bool removal_due() const;
 };
 
+// One step of the fire-mode demo: the fire mode up by one, or from 2 back to 0 with an
+// overload blast at the craft when one is active.
+void fire_mode_demo_step();
+
 // The haptic click of a press: a device pulse while `haptics` is 1, then gone.
 struct o_klickhaptics : eng::instance {
     void create() override;

@@ -8,6 +8,11 @@
 #include "frontend/nav_buttons.h"
 #include "frontend/options.h"
 #include "frontend/title.h"
+#include "frontend/carousel.h"
+#include "frontend/hints.h"
+#include "frontend/planet_panel.h"
+#include "frontend/tutorial.h"
+#include "frontend/worldselect.h"
 
 namespace game {
 
@@ -22,6 +27,11 @@ void register_frontend(eng::registry& r) {
     register_options_screen(r);
     register_getcoins(r);
     register_credits(r);
+    register_worldselect(r);
+    register_carousel(r);
+    register_planet_panel(r);
+    register_tutorial(r);
+    register_hints(r);
 }
 
 }  // namespace game

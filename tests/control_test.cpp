@@ -164,7 +164,7 @@ TEST(control, combo_banks_the_pool_when_the_window_runs_out) {
 
 TEST(control, brask_fades_the_near_layers_and_parallax_follows_the_craft) {
     sim s{{.room = "room_stage11"}};
-    for (eng::instance* i : s.rt().all(stand_in_craft(s))) i->destroy();  // the stage's own craft
+    stand_in_craft(s);
     auto& g = s.g();
     eng::instance* craft = s.create("o_player", 200, 300);
     g.brask = 1;
@@ -202,10 +202,14 @@ TEST(control, parallax_modes_and_menu_rooms) {
         const char* room;
         double speedmod, layer7_speed;
     };
+    // The craft that a room places is taken away, so the stand-in is the only one.
+    auto only_craft = [](sim& s, double x, double y) {
+        for (eng::instance* i : s.rt().all(stand_in_craft(s))) i->destroy();
+        s.create("o_player", x, y);
+    };
     for (auto [room, speedmod, l7] : {parallax_case{"room_stage_bonus", 4, -80}, {"room_tutorial", 2.4, -38.4}}) {
         sim s{{.room = room}};
-        stand_in_craft(s);
-        s.create("o_player", 200, 240);
+        only_craft(s, 200, 240);
         s.run(1);
         auto* c = s.first<game::o_control>();
         EXPECT_DOUBLE_EQ(c->speedmod, speedmod) << room;
@@ -215,8 +219,7 @@ TEST(control, parallax_modes_and_menu_rooms) {
     // The tutorial's own heights.
     {
         sim s{{.room = "room_tutorial"}};
-        stand_in_craft(s);
-        s.create("o_player", 200, 252);
+        only_craft(s, 200, 252);
         s.run(1);
         EXPECT_DOUBLE_EQ(s.rt().layer(1).y, -252.0 / 21);
         EXPECT_DOUBLE_EQ(s.rt().layer(2).y, 80 - 252.0 / 18);
@@ -328,6 +331,8 @@ TEST(control, tick_posts_due_achievements_once_and_offers_the_no_lives_hints) {
     g.buyed.at(22, 0) = 1;
     g.stagesystem.at(2, 4) = g.stagesystem.at(2, 5) = g.stagesystem.at(2, 6) = 1;
     g.died = 2;
+    struct t_hints : eng::instance {};  // the hints themselves would freeze the room
+    stand_in<t_hints>(s, "o_tut_nolives");
     const std::size_t before = eng::gs_posts().size();
     s.run(50);
     std::vector<std::string> posted;
@@ -395,13 +400,14 @@ TEST(control, a_declared_name_takes_the_class_registered_later) {
     };
     sim s{{.room = "room_getcoins"}};
     eng::registry& r = s.rt().objects();
-    eng::object_id declared = r.find("o_tut_nolives");
+    eng::object_id declared = r.declare("o_declared_only").id;
+    r.finish();
     ASSERT_NE(declared, eng::no_object);
     EXPECT_FALSE(r.at(declared).has_class);
-    r.add<later>("o_tut_nolives");
+    r.add<later>("o_declared_only");
     r.finish();
-    EXPECT_EQ(r.find("o_tut_nolives"), declared);
-    auto* i = dynamic_cast<later*>(s.create("o_tut_nolives", 0, 0));
+    EXPECT_EQ(r.find("o_declared_only"), declared);
+    auto* i = dynamic_cast<later*>(s.create("o_declared_only", 0, 0));
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->made, 7);
     EXPECT_EQ(eng::oid<later>(), declared);

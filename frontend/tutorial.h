@@ -1,0 +1,48 @@
+// The guide of the tutorial stage, o_tut_basics: eleven pages of instructions in the hint-panel
+// frame, one every 300 frames or 5 frames after each touch ends. Steering stays locked while it
+// stands (it holds the overlay flag at 1), the room itself keeps running. The three wing-formation
+// pages put the craft into the formation they describe, leaving the second page sends six
+// tutorial power-ups in from the right, and after the last page the guide goes straight to the
+// world select. The room controller takes its presence to mean the tutorial's parallax.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/instance.h"
+
+namespace game {
+
+struct tutorial_page {
+    const char* title;
+    const char* body;
+};
+// The guide's pages, 0 to 10.
+const tutorial_page& tutorial_page_at(int index);
+
+struct o_tut_basics : eng::instance {
+    int tut_index = -1;   // the page shown; -1 before the first
+    int tut_indexmax = 10;
+    int tut_draw = 0;     // 1 from the first page on
+    std::string tut_titel, tut_text;
+    double h30 = 0, w2 = 0;
+
+    // The end timer is armed by the page timer's expiry: it has the lower number, so the frame
+    // that arms it does not already count it down.
+    static constexpr int end_alarm = 0;
+    static constexpr int page_alarm = 1;
+    static constexpr int page_time = 300;
+    static constexpr int powerups = 6;
+
+    void create() override;
+    void global_held() override;
+    void alarm(int n) override;
+    void draw() override {}
+    void draw_gui() override;
+
+private:
+    void next_page();
+};
+
+void register_tutorial(eng::registry& r);
+
+}  // namespace game
