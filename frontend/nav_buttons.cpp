@@ -158,6 +158,8 @@ void register_nav_buttons(eng::registry& r) {
     r.add<o_xbut_cheat>("o_xbut_cheat");
     r.add<o_xbut_save>("o_xbut_save");
     r.add<o_cash_ui>("o_cash_ui");
+    // The hangar screen holds the hangar introduction; its type comes with the hint panels.
+    r.declare("o_tut_hangar");
 }
 
 }  // namespace game

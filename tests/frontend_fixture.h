@@ -49,4 +49,11 @@ inline void enter(sim& s, std::string_view room) {
     s.run(1);
 }
 
+// Opens a screen as a player who has seen the hangar's introduction, which would otherwise
+// freeze the hangar on its first visit.
+inline void open(sim& s, std::string_view room) {
+    if (s.g().hintson < 1) s.g().hintson = 1;
+    enter(s, room);
+}
+
 }  // namespace frontend_test

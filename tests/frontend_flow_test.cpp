@@ -24,7 +24,8 @@ constexpr auto desktop = eng::platform::windows, android = eng::platform::androi
 
 // Runs the input on a settled screen and checks where it leads and how.
 void follow(const way& w) {
-    sim s{{.room = w.room, .platform = w.platform}};
+    sim s{{.room = "room_credits", .platform = w.platform}};
+    open(s, w.room);
     s.run(settle_frames);
     ASSERT_EQ(s.rt().room_name(), w.room);
     const bool by_key = std::string_view(w.input) != "tap";
@@ -71,7 +72,8 @@ TEST(screen_flow, every_way_out_of_the_menu_screens) {
 }
 
 TEST(screen_flow, options_and_free_credits_return_where_they_were_opened) {
-    sim s{{.room = "room_hangar", .platform = android}};
+    sim s{{.room = "room_credits", .platform = android}};
+    open(s, "room_hangar");
     s.run(settle_frames);
     tap(s, 790, 360);  // OPTIONS
     s.run(1);
@@ -95,7 +97,8 @@ TEST(screen_flow, options_and_free_credits_return_where_they_were_opened) {
 }
 
 TEST(screen_flow, a_second_escape_during_the_fade_makes_no_second_fader) {
-    sim s{{.room = "room_hangar"}};
+    sim s{{.room = "room_credits"}};
+    open(s, "room_hangar");
     s.run(settle_frames);
     key(s, "escape");
     s.run(3);
@@ -163,7 +166,9 @@ TEST(screen_flow, new_game_reads_continue_once_saved_and_signs_in_where_it_may) 
 }
 
 TEST(screen_flow, hangar_buttons_set_the_store_page_and_sign_in_on_phones) {
-    sim s{{.room = "room_hangar", .platform = android}};
+    sim s{{.room = "room_credits", .platform = android}};
+    EXPECT_FALSE(eng::gs_signed_in());
+    open(s, "room_hangar");
     EXPECT_TRUE(eng::gs_signed_in()) << "COLONIZE signs in as the hangar opens";
     s.run(settle_frames);
     tap(s, 170, 360);  // ITEMS
@@ -175,7 +180,8 @@ TEST(screen_flow, hangar_buttons_set_the_store_page_and_sign_in_on_phones) {
 }
 
 TEST(screen_flow, debug_cheat_and_save_game) {
-    sim s{{.room = "room_hangar", .zdebug = 1}};
+    sim s{{.room = "room_credits", .zdebug = 1}};
+    open(s, "room_hangar");
     auto& g = s.g();
     s.create("o_xbut_cheat", 480, 320);
     s.run(settle_frames);
@@ -189,7 +195,8 @@ TEST(screen_flow, debug_cheat_and_save_game) {
     EXPECT_EQ(g.stagesystem.at(7, 0).num(), 1) << "the campaign is not touched";
 
     // SAVE GAME saves the balance it shows and goes on to the world select.
-    sim v{{.room = "room_hangar"}};
+    sim v{{.room = "room_credits"}};
+    open(v, "room_hangar");
     v.g().cash = 31337;
     v.create("o_xbut_save", 480, 320);
     v.run(settle_frames);
@@ -200,10 +207,11 @@ TEST(screen_flow, debug_cheat_and_save_game) {
 }
 
 TEST(screen_flow, stage_select_emblems_unfold_after_ten_frames) {
-    sim s{{.room = "room_hangar"}};
+    sim s{{.room = "room_credits"}};
+    open(s, "room_hangar");  // the emblems are made in this frame, and their timer counts it
     auto* e = static_cast<game::o_draw_stageselect_options*>(s.first("o_draw_stageselect_options"));
     ASSERT_NE(e, nullptr);
-    s.run(9);
+    s.run(8);
     EXPECT_NEAR(e->vscale, 0.1, 1e-9);
     s.run(34);
     EXPECT_LT(e->vscale, 0.8 - 1e-5);

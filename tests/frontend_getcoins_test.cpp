@@ -26,7 +26,7 @@ constexpr spot facebook{300, 250}, twitter{480, 250}, youtube{660, 250}, rate{30
 struct screen {
     sim s;
     explicit screen(eng::platform p = android, double date = 46000.5)
-        : s{{.room = "room_hangar", .platform = p, .date = date}} {
+        : s{{.room = "room_credits", .platform = p, .date = date}} {
         enter(s, "room_getcoins");
         s.g().cash = 1000;
         s.run(settle_frames + 20);  // the social links have popped in too
