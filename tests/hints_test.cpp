@@ -247,3 +247,20 @@ TEST(hints, every_panel_of_the_game_fits_the_display_and_holds_its_body) {
             for (const game::hint_page& pg : h->def().pages) check(pg.title, pg.body, "fnt000b", h->def().margin);
     }
 }
+
+TEST(hints, the_rooms_that_hold_a_panel) {
+    // Every bonus stage opens with its hint.
+    for (const char* room : {"room_stage_bonus", "room_stage_bonus2", "room_stage_bonus3", "room_stage_bonus4",
+                             "room_stage_bonus5", "room_stage_bonus6"}) {
+        sim s{{.room = room}};
+        s.run(1);
+        EXPECT_EQ(s.count("o_tut_bonusstage"), 1) << room;
+    }
+    // The world select's rating prompt shows on the seventh visit of a run.
+    sim s{{.room = "room_getcoins"}};
+    s.g().tutdone4 = 0;
+    for (int visit = 1; visit <= 7; ++visit) {
+        go(s, "room_chooseworld");
+        EXPECT_EQ(s.count("o_tut_rate"), visit == 7 ? 1 : 0) << visit;
+    }
+}
