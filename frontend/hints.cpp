@@ -5,7 +5,6 @@
 #include "engine/device.h"
 #include "engine/gfx/draw.h"
 #include "engine/runtime.h"
-#include "frontend/planet_panel.h"
 
 namespace game {
 
@@ -26,20 +25,20 @@ eng::sprite_id icon(const char* name) { return name ? eng::assets().sprite(name)
 constexpr const char* bonus_body =
     "After each beaten boss you get access#to the bonus stage simulator.#"
     "Earn enough credits there#to buy new ship upgrades!";
-const hint_page bonus_pages[] = {
+const panel_page bonus_pages[] = {
     {"Bossfight Bonusstage", bonus_body},
     {"Bossfight Bonusstage", bonus_body},
     {"Bonusstage Tutorial", "Collect the cash and the BLUE kombo balls.#Evade the RED kombo killer balls!##Good luck!"},
 };
 
-const hint_page spider_pages[] = {
+const panel_page spider_pages[] = {
     {"New Enemy Type",
      "A new Dozid brain ship type is coming.#It fires dangerous spider drones.#Destroy them with your core laser!"},
     {"Spider Drones", "A spider drone that collides#with your core does heavy damage."},
     {"Spider Drones", "Switch your wing formation quickly#and use the core laser#to avoid the damage!"},
 };
 
-const hint_page rate_pages[] = {
+const panel_page rate_pages[] = {
     {"Rate Drakmoor",
      "Do you like Drakmoor? Please rate the game!#A rating earns you 5000 extra credits#"
      "through the free credits option in the hangar."},
@@ -50,17 +49,17 @@ const hint_page rate_pages[] = {
 
 // The fire mode changes with the right mouse button on the desktop and by double tap elsewhere.
 constexpr const char* upgrade_body = "Your core and your wings are weak now.#Collect money and buy upgrades!";
-const hint_page reminder_pages_desktop[] = {
+const panel_page reminder_pages_desktop[] = {
     {"Reminder",
      "Change the fire mode#with the right mouse button.#Each fire mode has its own#strengths and weaknesses."},
     {"Upgrade", upgrade_body},
 };
-const hint_page reminder_pages_touch[] = {
+const panel_page reminder_pages_touch[] = {
     {"Reminder", "Change the fire mode by double tap.#Each fire mode has its own#strengths and weaknesses."},
     {"Upgrade", upgrade_body},
 };
 
-const hint_page hangar_pages[] = {
+const panel_page hangar_pages[] = {
     {"HANGAR",
      "Welcome to the hangar!#Upgrade your core or your wings,#assign skill points and colonize planets."},
     {"Drones", "Get a drone pet in the upgrade store.#Drones are very powerful allies in battle."},
@@ -68,7 +67,7 @@ const hint_page hangar_pages[] = {
     {"Gift", "Welcome to Drakmoor!#25000 credits have been transferred#to your hangar."},
 };
 
-const hint_page nolives_pages[] = {
+const panel_page nolives_pages[] = {
     {"HINTS", "Is a stage too difficult?#Change the difficulty level#or buy more upgrades."},
     {"ARMOR", "Upgrading the basic armor#is a good choice for beginners:#your craft lasts longer in battle."},
     {"DRONES", "Drones are good for defence too:#they absorb enemy bullets."},
@@ -112,12 +111,8 @@ void hint_panel::create() {
         destroy();
         return;
     }
-    tut_index = -1;
-    tut_indexmax = int(def().pages.size()) - 1;
-    tut_draw = 0;
+    start_pages(def().pages.size());
     readynow = 0;
-    h30 = g.dish / 30;
-    w2 = g.disw / 2;
     left_icon_ = icon(def().left_icon);
     right_icon_ = icon(def().right_icon);
     set_alarm(freeze_alarm, 20);
@@ -166,22 +161,17 @@ void hint_panel::close() {
 }
 
 void hint_panel::draw_gui() {
-    g.stop = 1;
     const hint_def& d = def();
-    if (tut_index >= 0 && tut_index <= tut_indexmax) {
-        tut_titel = d.pages[std::size_t(tut_index)].title;
-        tut_text = d.pages[std::size_t(tut_index)].body;
-    }
-    if (tut_draw != 1) return;
-    const hint_frame_box b =
-        draw_hint_frame({.title = tut_titel, .body = tut_text, .title_font = ha().f000b, .margin = d.margin, .alpha = 1});
-    const double iy = 2 * b.unit;
+    const std::optional<hint_frame_box> b = draw_pages(d.pages, ha().f000b, d.margin);
+    if (!b) return;
+    // The icons stand at the box's two upper corners.
+    const double iy = 2 * b->unit;
     if (left_icon_ != eng::no_resource) {
-        if (d.left_icon_stretched) gfx::draw_sprite_stretched(left_icon_, 0, b.left, iy, 40, 50);
-        else gfx::draw_sprite(left_icon_, 0, b.left, iy);
+        if (d.left_icon_stretched) gfx::draw_sprite_stretched(left_icon_, 0, b->left, iy, 40, 50);
+        else gfx::draw_sprite(left_icon_, 0, b->left, iy);
     }
-    if (right_icon_ != eng::no_resource) gfx::draw_sprite(right_icon_, 0, b.right, iy);
-    draw_skip_label(b);
+    if (right_icon_ != eng::no_resource) gfx::draw_sprite(right_icon_, 0, b->right, iy);
+    draw_skip_label(*b);
 }
 
 // ---- the members --------------------------------------------------------------------------------

@@ -9,21 +9,15 @@
 // no-lives hints come from the room controller's tick while the craft has been lost twice.
 #pragma once
 #include <span>
-#include <string>
 
-#include "engine/instance.h"
 #include "engine/types.h"
+#include "frontend/planet_panel.h"
 
 namespace game {
 
-struct hint_page {
-    const char* title;
-    const char* body;
-};
-
 // What a member shows and how it differs from the others.
 struct hint_def {
-    std::span<const hint_page> pages;
+    std::span<const panel_page> pages;
     double margin = 3;              // the box's bottom margin, in units
     const char* left_icon = nullptr;
     const char* right_icon = nullptr;
@@ -32,25 +26,18 @@ struct hint_def {
     bool keeps_stop = false;        // leaves `stop` at 1 when it closes
 };
 
-struct hint_panel : eng::instance {
-    int tut_index = -1;    // the page shown; -1 before the first
-    int tut_indexmax = 0;
-    int tut_draw = 0;      // 1 from the first page on
-    int readynow = 0;      // presses count from the first page on
-    std::string tut_titel, tut_text;
-    double h30 = 0, w2 = 0;
+struct hint_panel : paged_panel {
+    int readynow = 0;  // presses count from the first page on
 
     // The close timer is armed by the page timer's expiry: it has the lower number, so the
     // frame that arms it does not already count it down.
     static constexpr int freeze_alarm = 0;
     static constexpr int close_alarm = 1;
     static constexpr int page_alarm = 2;
-    static constexpr int page_time = 300;
 
     void create() override;
     void alarm(int n) override;
     void global_pressed() override;
-    void draw() override {}
     void draw_gui() override;
 
     virtual const hint_def& def() const = 0;

@@ -117,6 +117,27 @@ void draw_skip_label(const hint_frame_box& b) {
     gfx::set_valign(gfx::fa_top);
 }
 
+// ---- paged panels -------------------------------------------------------------------------------
+
+void paged_panel::start_pages(std::size_t pages) {
+    tut_index = -1;
+    tut_indexmax = int(pages) - 1;
+    tut_draw = 0;
+    h30 = g.dish / 30;
+    w2 = g.disw / 2;
+}
+
+std::optional<hint_frame_box> paged_panel::draw_pages(std::span<const panel_page> pages, eng::font_id title_font,
+                                                      double margin) {
+    g.stop = 1;
+    if (tut_index >= 0 && std::size_t(tut_index) < pages.size()) {
+        tut_titel = pages[std::size_t(tut_index)].title;
+        tut_text = pages[std::size_t(tut_index)].body;
+    }
+    if (tut_draw != 1) return std::nullopt;
+    return draw_hint_frame({.title = tut_titel, .body = tut_text, .title_font = title_font, .margin = margin, .alpha = 1});
+}
+
 // ---- texts --------------------------------------------------------------------------------------
 
 std::string_view planet_name(int w) { return planets[std::size_t(world_index(w))].name; }

@@ -7,6 +7,8 @@
 // o_draw_leaderboard (room layer, at its own place) lists one line per stage that holds a score.
 // Both read the selection, cell [0, 0] of the campaign table, afresh every frame.
 #pragma once
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,34 @@ struct hint_frame_box {
 hint_frame_box draw_hint_frame(const hint_frame& f);
 // The frame's label "skip" at the title's height near the box's right end.
 void draw_skip_label(const hint_frame_box& b);
+
+// A page of a paged panel: its title and its body ("#" breaks the line).
+struct panel_page {
+    const char* title;
+    const char* body;
+};
+
+// What the tutorial guide and the hint panels share: a page index that only rises, the shown
+// page's title and body, and their drawing in the frame under the label "skip". Both hold the
+// overlay flag at 1 in every drawing, from their creation on.
+struct paged_panel : eng::instance {
+    int tut_index = -1;  // the page shown; -1 before the first
+    int tut_indexmax = 0;
+    int tut_draw = 0;    // 1 from the first page on
+    std::string tut_titel, tut_text;
+    double h30 = 0, w2 = 0;
+
+    static constexpr int page_time = 300;
+
+    void draw() override {}
+
+protected:
+    void start_pages(std::size_t pages);
+    // Raises the overlay flag, takes the shown page and draws it in the frame once the first
+    // page is due; the frame's box when drawn (the caller adds the label "skip" last).
+    std::optional<hint_frame_box> draw_pages(std::span<const panel_page> pages, eng::font_id title_font,
+                                             double margin);
+};
 
 // The planet table: the name and the description of world w (0 to 7; others read as world 0).
 std::string_view planet_name(int w);

@@ -7,7 +7,6 @@
 #include "engine/assets.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
-#include "frontend/planet_panel.h"
 #include "stage/pickups.h"
 
 namespace game {
@@ -17,7 +16,7 @@ namespace {
 #define TAP "##(..tap message to continue..)"
 #define FORMATION "##(..double-tap to change - tap msg to continue..)"
 
-const std::array<tutorial_page, 11> pages = {{
+const std::array<panel_page, 11> pages = {{
     {"Tutorial - Basics",
      "Move your finger over the screen#to move the Vidov.#Movement is locked during the tutorial.##"
      "(..tap to continue..)"},
@@ -67,18 +66,14 @@ const tutorial_assets& ta() {
 
 }  // namespace
 
-const tutorial_page& tutorial_page_at(int index) {
+const panel_page& tutorial_page_at(int index) {
     return pages[std::size_t(std::clamp(index, 0, int(pages.size()) - 1))];
 }
 
 void o_tut_basics::create() {
     // Steering is locked from the first frame on, not only from the first drawing.
     g.stop = 1;
-    tut_index = -1;
-    tut_indexmax = int(pages.size()) - 1;
-    tut_draw = 0;
-    h30 = g.dish / 30;
-    w2 = g.disw / 2;
+    start_pages(pages.size());
     set_alarm(page_alarm, 60);
 }
 
@@ -112,15 +107,7 @@ void o_tut_basics::next_page() {
 }
 
 void o_tut_basics::draw_gui() {
-    g.stop = 1;
-    if (tut_index < 0) return;
-    const tutorial_page& p = tutorial_page_at(tut_index);
-    tut_titel = p.title;
-    tut_text = p.body;
-    if (tut_draw != 1) return;
-    const hint_frame_box b =
-        draw_hint_frame({.title = tut_titel, .body = tut_text, .title_font = ta().f000b, .margin = 1, .alpha = 1});
-    draw_skip_label(b);
+    if (const std::optional<hint_frame_box> b = draw_pages(pages, ta().f000b, 1)) draw_skip_label(*b);
 }
 
 void register_tutorial(eng::registry& r) { r.add<o_tut_basics>("o_tut_basics"); }

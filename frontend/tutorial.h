@@ -5,38 +5,23 @@
 // tutorial power-ups in from the right, and after the last page the guide goes straight to the
 // world select. The room controller takes its presence to mean the tutorial's parallax.
 #pragma once
-#include <string>
-#include <string_view>
-
-#include "engine/instance.h"
+#include "frontend/planet_panel.h"
 
 namespace game {
 
-struct tutorial_page {
-    const char* title;
-    const char* body;
-};
 // The guide's pages, 0 to 10.
-const tutorial_page& tutorial_page_at(int index);
+const panel_page& tutorial_page_at(int index);
 
-struct o_tut_basics : eng::instance {
-    int tut_index = -1;   // the page shown; -1 before the first
-    int tut_indexmax = 10;
-    int tut_draw = 0;     // 1 from the first page on
-    std::string tut_titel, tut_text;
-    double h30 = 0, w2 = 0;
-
+struct o_tut_basics : paged_panel {
     // The end timer is armed by the page timer's expiry: it has the lower number, so the frame
     // that arms it does not already count it down.
     static constexpr int end_alarm = 0;
     static constexpr int page_alarm = 1;
-    static constexpr int page_time = 300;
     static constexpr int powerups = 6;
 
     void create() override;
     void global_held() override;
     void alarm(int n) override;
-    void draw() override {}
     void draw_gui() override;
 
 private:

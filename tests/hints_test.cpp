@@ -244,7 +244,7 @@ TEST(hints, every_panel_of_the_game_fits_the_display_and_holds_its_body) {
         const game::o_tut_nolives nolives;
         for (const game::hint_panel* h : std::initializer_list<const game::hint_panel*>{&bonus, &spider, &rate,
                                                                                      &reminder, &hangar, &nolives})
-            for (const game::hint_page& pg : h->def().pages) check(pg.title, pg.body, "fnt000b", h->def().margin);
+            for (const game::panel_page& pg : h->def().pages) check(pg.title, pg.body, "fnt000b", h->def().margin);
     }
 }
 
