@@ -34,17 +34,24 @@ void runtime::run_alarms() {
     for (std::size_t k = 0; k < n; ++k) {
         instance* in = order_[k];
         if (!in->any_alarm_ || !in->active()) continue;
+        // Every timer counts down first; the handlers then run in timer order, so a timer that
+        // a handler arms counts from the next frame whatever its number.
+        std::uint16_t due = 0;
         for (int a = 0; a < 12; ++a) {
             int& t = in->alarms_[std::size_t(a)];
             if (t > 0 && --t == 0) {
                 t = -1;
-                in->alarm(a);
-                after_handler(in);
-                if (dispatch_guard()) return;
-                if (!in->active()) break;
+                due |= std::uint16_t(1u << a);
             }
         }
-        // A handler may have armed any timer again.
+        for (int a = 0; a < 12 && due; ++a) {
+            if (!(due & (1u << a))) continue;
+            due &= std::uint16_t(~(1u << a));
+            in->alarm(a);
+            after_handler(in);
+            if (dispatch_guard()) return;
+            if (!in->active()) break;
+        }
         bool armed = false;
         for (int t : in->alarms_) armed = armed || t > 0;
         in->any_alarm_ = armed;

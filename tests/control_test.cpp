@@ -164,7 +164,7 @@ TEST(control, combo_banks_the_pool_when_the_window_runs_out) {
 
 TEST(control, brask_fades_the_near_layers_and_parallax_follows_the_craft) {
     sim s{{.room = "room_stage11"}};
-    stand_in_craft(s);
+    for (eng::instance* i : s.rt().all(stand_in_craft(s))) i->destroy();  // the stage's own craft
     auto& g = s.g();
     eng::instance* craft = s.create("o_player", 200, 300);
     g.brask = 1;

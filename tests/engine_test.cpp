@@ -310,3 +310,26 @@ TEST(timers, a_handler_can_arm_another_timer) {
     b.run(2);
     EXPECT_EQ(c->fired, (std::vector<int>{3, 0}));
 }
+
+namespace {
+struct t_arm_higher : eng::instance {
+    std::vector<std::pair<int, std::uint64_t>> fired;
+    void alarm(int n) override {
+        fired.push_back({n, eng::rt().frame_count()});
+        if (n == 2) set_alarm(7, 3);  // a higher timer armed from a lower one's handler
+    }
+};
+}  // namespace
+
+TEST(timers, a_timer_armed_in_a_handler_counts_from_the_next_frame) {
+    bare b;
+    b.rt->objects().add<t_arm_higher>("t_arm_higher");
+    b.finish();
+    b.room("one");
+    b.rt->start(0);
+    auto* c = eng::instance_create<t_arm_higher>(0, 0);
+    c->set_alarm(2, 1);
+    b.run(5);
+    ASSERT_EQ(c->fired.size(), 2u);
+    EXPECT_EQ(c->fired[1].second - c->fired[0].second, 3u);  // as if armed in a step
+}
