@@ -40,15 +40,22 @@ carousel_slot carousel_slot_for(int k) {
 double planet_node::required() const { return ecores_needed(worldid()); }
 
 void planet_node::status_now() {
+    // Written into the same string every frame, which keeps its room.
     const int w = worldid();
+    status.clear();
     if (g.ecore < required()) {
-        status = "locked#" + shown_number(g.ecore) + " / " + shown_number(required());
+        status += "locked#";
+        status += shown_number(g.ecore);
+        status += " / ";
+        status += shown_number(required());
         statuscolor = eng::c_teal;
         return;
     }
     statuscolor = eng::c_white;
     const bool cleared = g.stagesystem.at(w, 6) == 1;  // its third stage has been cleared once
-    status = "WORLD " + std::to_string(w) + (cleared ? "#cleared" : "#enemy activity");
+    status += "WORLD ";
+    status += std::to_string(w);
+    status += cleared ? "#cleared" : "#enemy activity";
 }
 
 void planet_node::draw() {

@@ -145,28 +145,48 @@ std::string_view planet_description(int w) { return planets[std::size_t(world_in
 
 // The lines follow the number of won cores: stages are cleared in order, so k cores are the
 // cores of stages 1 to k.
-std::string world_score_text(int w, int cores) {
-    std::string t = "STAGE 1 " + score_of(w, 1) + " RANK " + rank_of(w, 1);
-    if (cores > 1) t += "#STAGE 2 " + score_of(w, 2) + " RANK " + rank_of(w, 2);
+void world_score_text(int w, int cores, std::string& t) {
+    auto line = [&](int s) {
+        t += "STAGE ";
+        t += std::to_string(s);
+        t += " ";
+        t += score_of(w, s);
+        t += " RANK ";
+        t += rank_of(w, s);
+    };
+    t.clear();
+    line(1);
+    if (cores > 1) {
+        t += "#";
+        line(2);
+    }
     if (cores > 2) {
+        t += "#";
+        line(3);
         double total = 0;
         for (int s = 1; s <= 3; ++s) total += g.stagesystem.at(w, s).num();
-        t += "#STAGE 3 " + score_of(w, 3) + " RANK " + rank_of(w, 3) + "##WORLD " + std::to_string(w) + " " +
-             shown_number(total);
+        t += "##WORLD ";
+        t += std::to_string(w);
+        t += " ";
+        t += shown_number(total);
     }
-    return t;
 }
 
 // One line per stage holding a score; the lines after the first begin with a break whether or
 // not an earlier line was built.
-std::string stage_results_text(int w) {
-    std::string t;
+void stage_results_text(int w, std::string& t) {
+    t.clear();
     for (int s = 1; s <= 3; ++s) {
         if (g.stagesystem.at(w, s).num() <= 0) continue;
         t += s == 1 ? "STAGE " : "#STAGE ";
-        t += std::to_string(w) + "-" + std::to_string(s) + " " + score_of(w, s) + " RANK " + rank_of(w, s);
+        t += std::to_string(w);
+        t += "-";
+        t += std::to_string(s);
+        t += " ";
+        t += score_of(w, s);
+        t += " RANK ";
+        t += rank_of(w, s);
     }
-    return t;
 }
 
 // ---- planet description panel -------------------------------------------------------------------
@@ -190,10 +210,11 @@ void o_tut_planetdes::draw_gui() {
         worldcores += g.stagesystem.at(w, s + 3).num();
         worldscore += g.stagesystem.at(w, s).num();
     }
-    if (worldcores > 0) desx0 = world_score_text(w, int(worldcores));
+    if (worldcores > 0) world_score_text(w, int(worldcores), desx0);
     g.stop = 1;
     tut_titel = planet_name(w);
-    tut_text = worldcores < 1 ? std::string(planet_description(w)) : desx0;
+    if (worldcores < 1) tut_text = planet_description(w);
+    else tut_text = desx0;
 
     if (deselect == w) {
         if (eng::approx_lt(desalpha, 1)) desalpha += 0.01;
@@ -223,7 +244,8 @@ void o_draw_leaderboard::draw() {
     const int w = int(current_world());
     if (w <= 0) return;
     draw_self();
-    const std::string t = stage_results_text(w);
+    stage_results_text(w, lines);
+    const std::string& t = lines;
     gfx::set_font(pa().f000);
     gfx::set_halign(gfx::fa_center);
     gfx::set_valign(gfx::fa_top);

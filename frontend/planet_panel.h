@@ -73,10 +73,11 @@ protected:
 std::string_view planet_name(int w);
 std::string_view planet_description(int w);
 
-// The score text of world w for its number of won cores (the panel's body once a core is won).
-std::string world_score_text(int w, int cores);
-// The stage results box's lines for world w.
-std::string stage_results_text(int w);
+// The score text of world w for its number of won cores (the panel's body once a core is won),
+// written into t; built every frame into the same string, so it keeps its room.
+void world_score_text(int w, int cores, std::string& t);
+// The stage results box's lines for world w, written into t.
+void stage_results_text(int w, std::string& t);
 
 struct o_tut_planetdes : eng::instance {
     double desalpha = 0;   // the panel's opacity, rising by 0.01 a frame
@@ -92,6 +93,7 @@ struct o_tut_planetdes : eng::instance {
 };
 
 struct o_draw_leaderboard : eng::instance {
+    std::string lines;  // this frame's lines
     void create() override;
     void draw() override;
 };

@@ -310,6 +310,8 @@ TEST(planet_panel, results_box_lists_the_stages_that_hold_a_score) {
             s.g().stagesystem.at(c.world, k + 1) = c.scores[k];
             s.g().stagesystem.at(c.world, k + 7) = "A";
         }
-        EXPECT_EQ(game::stage_results_text(c.world), c.text);
+        std::string text = "left over";
+        game::stage_results_text(c.world, text);
+        EXPECT_EQ(text, c.text);
     }
 }
