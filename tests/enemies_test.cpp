@@ -4,6 +4,7 @@
 // families that reuse it (growth, capsules, the remover strip, the HP bar).
 #include <gtest/gtest.h>
 
+#include "enemies/level_rules.h"
 #include "enemies/light.h"
 #include "enemies_fixture.h"
 #include "engine/gfx/draw.h"
@@ -361,5 +362,53 @@ TEST(enemy_template, growth_gate_capsules_remover_and_bar) {
         EXPECT_FALSE(a.alive(e));
         EXPECT_EQ(a.s.g().kills, 0) << "the remover pays nothing";
         EXPECT_EQ(a.count("o_dollar"), 0);
+    }
+}
+
+// ---- the stage rooms' rules ---------------------------------------------------------------------
+
+TEST(level_rules, every_shipped_room_keeps_them_and_faults_are_named) {
+    {
+        sim s{{.room = "room_getcoins"}};
+        EXPECT_NO_THROW(game::check_stage_rooms(s.rt()));
+    }
+    struct rule_case {
+        const char* room;
+        std::vector<const char*> objects;
+        const char* code;
+        const char* fault;  // a piece of the message, or null when the room is sound
+    };
+    for (const rule_case& c : {
+             rule_case{"room_stage_t1", {"o_control", "o_player", "o_target", "o_target"}, "", "ends one way"},
+             {"room_stage_t2", {"o_control", "o_player", "t_boss", "o_target"}, "", "ends one way"},
+             {"room_stage_t3", {"o_control", "o_player"}, "", "a way to end"},
+             {"room_stage_t4", {"o_player", "o_target"}, "", "controller"},
+             {"room_menu_t5", {"o_control"}, "no_such_code", "room code"},
+             {"room_stage_t6", {"o_control", "o_player", "t_boss", "t_boss"}, "", nullptr},  // a boss of parts
+             {"room_stage_t7", {"o_control"}, "", nullptr},  // no level data yet
+         }) {
+        sim s{{.room = "room_getcoins"}};
+        craft_test::add_fixtures(s);  // t_boss: a member of the boss group
+        eng::room_data room;
+        room.name = c.room;
+        room.file = std::string("rooms/") + c.room + ".room";
+        room.code = c.code;
+        for (const char* o : c.objects) {
+            eng::placed_instance p;
+            p.obj = s.rt().objects().find(o);
+            room.placed.push_back(p);
+        }
+        s.rt().add_room(room);
+        if (!c.fault) {
+            EXPECT_NO_THROW(game::check_stage_rooms(s.rt())) << c.room;
+            continue;
+        }
+        try {
+            game::check_stage_rooms(s.rt());
+            ADD_FAILURE() << c.room << " passed";
+        } catch (const eng::data_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+            EXPECT_EQ(e.file, room.file);
+        }
     }
 }
