@@ -189,6 +189,26 @@ TEST(worldselect, arrows_change_the_ship_while_a_craft_stands) {
     }
 }
 
+TEST(worldselect, the_old_mission_area_keeps_the_gate_and_the_demo_and_never_fires) {
+    screen t(3, 1, 20);
+    for (const char* b : {"o_xbut_worlds", "o_xbut_patrol", "o_but_hangar"}) t.s.first(b)->destroy();
+    auto& g = t.s.g();
+    eng::instance* area = t.s.create("o_xbut_world2", 480, 320);
+    g.ecore = 6;
+    g.maingun = 0;
+    const std::string f = std::to_string(t.s.frame());
+    t.s.script(f + " down 480 320");  // a finger resting on it the whole time
+    t.s.run(89);
+    EXPECT_EQ(g.worldmax, 4);
+    EXPECT_EQ(g.maingun, 0);
+    t.s.run(1);
+    EXPECT_EQ(g.maingun, 1) << "the demo steps every 90 frames";
+    t.s.run(180);
+    EXPECT_EQ(g.maingun, 0);
+    EXPECT_EQ(t.room(), "room_chooseworld");
+    EXPECT_EQ(area->alive(), true);
+}
+
 TEST(carousel, planets_rest_in_their_slots_in_world_order) {
     EXPECT_EQ(game::carousel_slot_for(-7).offset, -660);
     for (int selected : {0, 4, 7}) {
