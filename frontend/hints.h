@@ -29,8 +29,6 @@ struct hint_def {
 struct hint_panel : paged_panel {
     int readynow = 0;  // presses count from the first page on
 
-    // The close timer is armed by the page timer's expiry: it has the lower number, so the
-    // frame that arms it does not already count it down.
     static constexpr int freeze_alarm = 0;
     static constexpr int close_alarm = 1;
     static constexpr int page_alarm = 2;

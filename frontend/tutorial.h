@@ -13,8 +13,6 @@ namespace game {
 const panel_page& tutorial_page_at(int index);
 
 struct o_tut_basics : paged_panel {
-    // The end timer is armed by the page timer's expiry: it has the lower number, so the frame
-    // that arms it does not already count it down.
     static constexpr int end_alarm = 0;
     static constexpr int page_alarm = 1;
     static constexpr int powerups = 6;
