@@ -307,6 +307,10 @@ eng::instance* enemy_beam::held_by() const {
     if (f == eng::no_object) return nullptr;
     switch (k.hold) {
         case tie::near: {
+            // Held by the gunship that fired it while that one lives; a beam whose maker is
+            // gone, or that none named, by any of its kind within reach.
+            if (eng::instance* m = eng::rt().get(maker); m && m->active())
+                return eng::rect_distance(bbox(), m->bbox()) < 100 ? m : nullptr;
             eng::instance* first = eng::rt().first(f);
             return first && distance_to_object(f) < 100 ? first : nullptr;
         }

@@ -82,7 +82,7 @@ struct beam_kind {
 // A beam: stretched leftward from where it is made, it thickens by 0.02 a frame to its full
 // thickness, fades by 0.05 a frame, and hurts the craft through its wings only, once a frame.
 struct enemy_beam : eng::instance {
-    eng::handle maker;  // the firer it rides (the small beam)
+    eng::handle maker;  // the firer that made it: the one it rides, or the one it stays near
 
     void create() override;
     void step() override;

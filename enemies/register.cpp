@@ -1,7 +1,9 @@
 // The enemies and their projectiles.
 #include "core/game.h"
+#include "enemies/gunships.h"
 #include "enemies/light.h"
 #include "enemies/projectiles.h"
+#include "enemies/strike.h"
 #include "enemies/template.h"
 
 namespace game {
@@ -28,6 +30,25 @@ void register_enemies(eng::registry& r) {
     r.add<o_boss3laser>("o_boss3laser");
     r.add<o_foebosslaser_7>("o_foebosslaser_7");
     r.add<o_foelasersmall>("o_foelasersmall");
+
+    r.add<o_foe_craft_1>("o_foe_craft_1");
+    r.add<o_foe_flederalien>("o_foe_flederalien");
+    r.add<o_foe_flederice>("o_foe_flederice");
+    r.add<o_foe_craft_2>("o_foe_craft_2");
+    r.add<o_foe_craft_2b>("o_foe_craft_2b");
+    r.add<o_foecraftx1>("o_foecraftx1");
+    r.add<o_foe_craft_3>("o_foe_craft_3");
+    r.add<o_foe_craft_4>("o_foe_craft_4");
+    r.add<o_foe_craft_5>("o_foe_craft_5");
+
+    r.add<o_foe_miner_1b>("o_foe_miner_1b");
+    r.add<o_foe_alien_2b>("o_foe_alien_2b");
+    r.add<o_foe_spiderface_3b>("o_foe_spiderface_3b");
+    r.add<o_foe_max7>("o_foe_max7");
+    r.add<o_foe_laser3b>("o_foe_laser3b");
+    r.add<o_foe_wface_4b>("o_foe_wface_4b");
+    r.add<o_foe_bomber4>("o_foe_bomber4");
+    r.add<o_foe_dronecom>("o_foe_dronecom");
 
     // The beams' firers and the orbit drones' commander come with the gunships, strike craft
     // and bosses; their beams and drones find them by name until then.

@@ -141,7 +141,7 @@ bool enemy_template::touches(eng::object_id group, double dx) const { return pla
 void enemy_template::hit_tests() {
     // One outcome a frame: a shot lying on the enemy spares the craft its ram on that frame.
     if (touches(eng::oid<o_pshot_parent>(), rules.shot_dx)) {
-        eng::instance_create<o_fx_metal>(x, y);
+        if (rules.shot_marker) eng::instance_create<o_fx_metal>(x, y);
         damaged = 1;
         show_hit();
         hp -= rules.melee_shots ? g.playerdmg * g.meleedmg : g.playerdmg;

@@ -31,6 +31,7 @@ struct enemy_rules {
     // Hit tests.
     bool melee_shots = false;  // shots take playerdmg x meleedmg (light enemies), else playerdmg
     double shot_dx = 0;        // the shot test's mask offset from the enemy's x
+    bool shot_marker = true;   // a hit marker on every frame under a shot
     double contact_factor = 1;  // F: the craft loses foedmg x F per frame of ramming
     bool contact_blasts = false;  // a hit marker and a medium explosion on every contact frame
 
