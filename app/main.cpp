@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     if (validate) {
         try {
             gfx::check_all_recipes(eng::assets());
+            game::check_required_names(rt, data_dir);
         } catch (const eng::data_error& e) {
             std::cerr << e.what() << '\n';
             return 1;

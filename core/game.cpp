@@ -48,6 +48,22 @@ void load_data(eng::runtime& r, const std::string& dir) {
     check_stage_rooms(r);
 }
 
+void check_required_names(eng::runtime& r, const std::string& dir) {
+    const eng::asset_db& a = eng::assets();
+    for (const eng::data_line& l : eng::read_data_file((std::filesystem::path(dir) / "assets" / "required.txt").string())) {
+        const std::string& kind = l.at(0);
+        const std::string& name = l.at(1);
+        bool found = kind == "sprite"  ? a.sprite(name) != eng::no_resource
+                     : kind == "sound" ? a.sound(name) != eng::no_resource
+                     : kind == "font"  ? a.font(name) != eng::no_resource
+                     : kind == "path"  ? a.path(name) != eng::no_resource
+                     : kind == "room"  ? r.find_room(name) >= 0
+                     : kind == "object" ? r.objects().find(name) != eng::no_object
+                                        : (l.fail("unknown kind '" + kind + "'"), false);
+        if (!found) l.fail("no " + kind + " named '" + name + "'");
+    }
+}
+
 void install(eng::runtime& r, const launch_options& o) {
     eng::set_platform(o.platform);
     eng::set_display_size(o.display_w, o.display_h);

@@ -33,6 +33,10 @@ void register_room_codes(eng::runtime_hooks& h);
 // Throws eng::data_error naming the file and line of the first fault.
 void load_data(eng::runtime& r, const std::string& data_dir);
 
+// Checks that every name in assets/required.txt (the sprites, sounds, fonts, paths and rooms the
+// game's rules name) exists; throws eng::data_error at the first that does not.
+void check_required_names(eng::runtime& r, const std::string& data_dir);
+
 // Prepares a runtime for a run with these options (platform, display, save place, seed).
 void install(eng::runtime& r, const launch_options& o);
 
