@@ -385,12 +385,13 @@ TEST(particles, a_game_restart_does_not_grow_the_systems) {
         p::effect_explosion(100, 100, eng::c_white);
         EXPECT_EQ(p::system_count(), 2);
         int ps = int(s.g().tavsystem);
-        p::particles_create(ps, 0, 0, int(s.g().prt_smoke), 5);
+        p::particles_create(ps, 0, 0, int(s.g().prt_smoke), 5000);
         eng::game_restart();
         s.run(2);
         EXPECT_EQ(p::system_count(), 1);
         ASSERT_TRUE(p::system_exists(int(s.g().tavsystem)));
-        EXPECT_EQ(p::particle_count(int(s.g().tavsystem)), 0);
+        // The old run's smoke is gone; only what the intro's display ship has made since stands.
+        EXPECT_LT(p::particle_count(int(s.g().tavsystem)), 1000);
         EXPECT_TRUE(p::type_exists(int(s.g().prt_overload)));
     }
 }

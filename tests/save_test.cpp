@@ -90,7 +90,7 @@ TEST(startup, the_video_allowance_is_kept_only_on_the_same_day) {
 TEST(startup, saved_wing_type_and_gun_interval_do_not_carry_over) {
     save_dir d;
     write_file(d.file(), "[savegame]\nchooseship=3\nmainguncd=2\nscore=5000\n");
-    sim s{{.save_dir = d.path}};
+    sim s{{.room = "room_getcoins", .save_dir = d.path}};  // a room without a craft, which would reset both
     EXPECT_EQ(s.g().chooseship, 0);
     EXPECT_EQ(s.g().mainguncd, 8);
     // The first stage start of a launch begins from the saved total.
