@@ -57,7 +57,7 @@ namespace game {
 
 #define DRAKMOOR_TABLES(X) \
     X(buyed, 100, 11) X(stagesystem, 9, 10) X(stagesys2, 8, 4) X(skillsystem, 6, 4) X(colonize, 8, 3) \
-    X(achy, 21, 2) X(board, 10, 1)
+    X(achy, 21, 2) X(board, 10, 1) X(genrandom, 6, 4)
 
 struct game_state {
 #define DRAKMOOR_NUM_FIELD(name, def) double name = def;

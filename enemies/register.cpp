@@ -1,7 +1,10 @@
 // The enemies and their projectiles.
 #include "core/game.h"
+#include "enemies/bosses.h"
 #include "enemies/gunships.h"
 #include "enemies/light.h"
+#include "enemies/multipart.h"
+#include "enemies/patrol.h"
 #include "enemies/projectiles.h"
 #include "enemies/strike.h"
 #include "enemies/template.h"
@@ -54,6 +57,22 @@ void register_enemies(eng::registry& r) {
     // and bosses; their beams and drones find them by name until then.
     for (const char* name : {"o_foe_laser3b", "o_foe_craft_3", "o_foe_dronecom", "o_boss3", "o_boss5", "o_boss7"})
         r.declare(name);
+
+    r.add<o_boss1>("o_boss1");
+    r.add<o_boss3>("o_boss3");
+    r.add<o_boss4>("o_boss4");
+    r.add<o_boss5>("o_boss5");
+    r.add<o_boss7>("o_boss7");
+    r.add<o_boss2>("o_boss2");
+    r.add<o_boss2head>("o_boss2head");
+    r.add<o_boss2arm1>("o_boss2arm1");
+    r.add<o_boss2arm2>("o_boss2arm2");
+    r.add<o_boss6_body>("o_boss6_body");
+    r.add<o_boss6_head>("o_boss6_head");
+    r.add<o_boss6_arm1>("o_boss6_arm1");
+    r.add<o_boss6_arm2>("o_boss6_arm2");
+    r.add<o_bossmaskdown>("o_bossmaskdown");
+    r.add<o_randomstage>("o_randomstage");
 }
 
 }  // namespace game

@@ -386,11 +386,10 @@ TEST(control, stage_rooms_start_a_track_and_menu_rooms_do_not) {
         EXPECT_EQ(s.count("o_music"), stage ? 1 : 0) << room;
         EXPECT_EQ(s.first<game::o_control>()->in_menu_room(), game::is_menu_room(room)) << room;
     }
-    // A boss in the room makes it a stage room too.
+    // A boss in the room makes it a stage room too: boss 1's stage has no other end.
     sim s{{.room = "room_stage13"}};
-    EXPECT_EQ(s.count("o_music"), 0);
-    s.create("o_boss_parent", 2000, 300);
-    s.create("o_control", 480, 320);
+    EXPECT_EQ(s.count("o_target"), 0);
+    EXPECT_EQ(s.count("o_boss_parent"), 1);
     EXPECT_EQ(s.count("o_music"), 1);
 }
 
