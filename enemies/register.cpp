@@ -2,7 +2,9 @@
 #include "core/game.h"
 #include "enemies/bosses.h"
 #include "enemies/gunships.h"
+#include "enemies/hazards.h"
 #include "enemies/light.h"
+#include "enemies/miniboss.h"
 #include "enemies/multipart.h"
 #include "enemies/patrol.h"
 #include "enemies/projectiles.h"
@@ -52,6 +54,19 @@ void register_enemies(eng::registry& r) {
     r.add<o_foe_wface_4b>("o_foe_wface_4b");
     r.add<o_foe_bomber4>("o_foe_bomber4");
     r.add<o_foe_dronecom>("o_foe_dronecom");
+
+    r.add<o_foe_carrier_3>("o_foe_carrier_3");
+    r.add<o_foe_astroids>("o_foe_astroids");
+    r.add<o_foe_ice>("o_foe_ice");
+    r.add<o_uboot>("o_uboot");
+    r.add<o_plane>("o_plane");
+    r.add<o_ubootdown>("o_ubootdown");
+    r.add<o_ubootdown_left>("o_ubootdown_left");
+    r.add<o_planedown>("o_planedown");
+    r.add<o_planedown_left>("o_planedown_left");
+
+    r.add<o_foe_craftboss_5>("o_foe_craftboss_5");
+    r.add<o_foe_upsat_2m>("o_foe_upsat_2m");
 
     // The beams' firers and the orbit drones' commander come with the gunships, strike craft
     // and bosses; their beams and drones find them by name until then.
