@@ -3,15 +3,10 @@
 // per-frame work alone.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
+#include "bench_game.h"
 #include "core/control.h"
-#include "core/game.h"
 #include "core/game_state.h"
-#include "core/starter.h"
-#include "engine/log.h"
 #include "engine/random.h"
-#include "engine/runtime.h"
 #include "stage/effects.h"
 
 namespace {
@@ -22,34 +17,15 @@ struct bench_ring : eng::instance {
     void alarm(int) override { destroy(); }
 };
 
-struct stage_room {
-    eng::runtime rt;
-    std::string dir;
-
-    explicit stage_room(double details) {
-        eng::log_quiet(true);
-        eng::set_runtime(&rt);
-        game::load_data(rt, DRAKMOOR_DATA_DIR);
-        if (!rt.objects().at(rt.objects().find("obj_effects_shockring")).has_class) {
-            rt.objects().add<bench_ring>("obj_effects_shockring");
-            rt.objects().finish();
-        }
-        dir = (std::filesystem::temp_directory_path() / "drakmoor-control-bench").string();
-        std::filesystem::create_directories(dir);
-        game::launch_options lo;
-        lo.save_dir = dir;
-        lo.headless = true;
-        lo.fixed_date = 46000.5;
-        game::install(rt, lo);
-        game::launch().start_room = "room_stage11";
-        rt.start(0);
+struct stage_room : bench_game {
+    explicit stage_room(double details)
+        : bench_game("room_stage11", eng::platform::windows, [](eng::runtime& rt) {
+              if (!rt.objects().at(rt.objects().find("obj_effects_shockring")).has_class) {
+                  rt.objects().add<bench_ring>("obj_effects_shockring");
+                  rt.objects().finish();
+              }
+          }) {
         game::g.details = details;
-        rt.frame();
-    }
-    ~stage_room() {
-        eng::set_runtime(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // One frame of a heavy fight: hits every frame, an explosion every other, a big one with its

@@ -2,16 +2,11 @@
 // frame whether it touches a foe, against a room of still enemies.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "core/game.h"
+#include "bench_game.h"
 #include "core/game_state.h"
-#include "core/starter.h"
 #include "engine/assets.h"
 #include "engine/data.h"
-#include "engine/log.h"
 #include "engine/random.h"
-#include "engine/runtime.h"
 #include "stage/player.h"
 
 namespace {
@@ -19,51 +14,28 @@ namespace {
 // A still enemy of the foe group; it never dies, so the shots keep meeting it.
 struct bench_foe : eng::instance {};
 
-struct stage_run {
-    eng::runtime rt;
-    std::string dir;
-
-    stage_run(double maingun, int foes) {
-        eng::log_quiet(true);
-        eng::set_runtime(&rt);
-        game::load_data(rt, DRAKMOOR_DATA_DIR);
-        if (eng::assets().sprite("bench_foe64") == eng::no_resource)
-            eng::assets().add_manifest(eng::parse_data("sprite bench_foe64 64 64 32 32 mask ellipse\n", "bench"));
-        eng::registry& r = rt.objects();
-        r.add<bench_foe>("bench_foe");
-        r.at(r.find("bench_foe")).parent = r.find("o_foe_parent");
-        r.at(r.find("bench_foe")).sprite = eng::assets().sprite("bench_foe64");
-        r.finish();
-
-        dir = (std::filesystem::temp_directory_path() / "drakmoor-craft-bench").string();
-        std::filesystem::create_directories(dir);
-        game::launch_options lo;
-        lo.platform = eng::platform::android;
-        lo.save_dir = dir;
-        lo.headless = true;
-        lo.fixed_date = 46000.5;
-        game::install(rt, lo);
-        game::launch().start_room = "room_stage11";
-        rt.start(0);
-        rt.frame();
-        for (eng::instance* i : rt.instances()) i->destroy();
-        rt.frame();
-
+struct stage_run : bench_game {
+    stage_run(double maingun, int foes)
+        : bench_game("room_stage11", eng::platform::android, [](eng::runtime& rt) {
+              if (eng::assets().sprite("bench_foe64") == eng::no_resource)
+                  eng::assets().add_manifest(eng::parse_data("sprite bench_foe64 64 64 32 32 mask ellipse\n", "bench"));
+              eng::registry& r = rt.objects();
+              r.add<bench_foe>("bench_foe");
+              r.at(r.find("bench_foe")).parent = r.find("o_foe_parent");
+              r.at(r.find("bench_foe")).sprite = eng::assets().sprite("bench_foe64");
+              r.finish();
+          }) {
+        clear();
         eng::rng pick{7};
         for (int i = 0; i < foes; ++i) eng::instance_create<bench_foe>(pick.range(560, 940), pick.range(40, 600));
         auto& g = game::g;
         g.buyed.at(30, 0) = 9;
-        eng::rt().create(r.find("o_player"), 480, 320);
+        eng::rt().create(rt.objects().find("o_player"), 480, 320);
         g.fire = 1;
         g.spread = g.powerup = g.rocketup = 10;
         g.maingun = maingun;
         // Until every volley and salvo is in flight.
         for (int f = 0; f < 240; ++f) rt.frame();
-    }
-    ~stage_run() {
-        eng::set_runtime(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

@@ -5,44 +5,21 @@
 // the same from frame to frame.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "core/game.h"
+#include "bench_game.h"
 #include "core/game_state.h"
-#include "core/starter.h"
 #include "enemies/template.h"
-#include "engine/log.h"
 #include "engine/particles/particles.h"
 #include "engine/random.h"
-#include "engine/runtime.h"
 
 namespace {
 
-struct busy_stage {
-    eng::runtime rt;
-    std::string dir;
+struct busy_stage : bench_game {
     eng::rng pick{11};
     eng::object_id bullet_group = eng::no_object;
 
-    explicit busy_stage(int foes) {
-        eng::log_quiet(true);
-        eng::set_runtime(&rt);
-        game::load_data(rt, DRAKMOOR_DATA_DIR);
-        dir = (std::filesystem::temp_directory_path() / "drakmoor-enemies-bench").string();
-        std::filesystem::create_directories(dir);
-        game::launch_options lo;
-        lo.platform = eng::platform::android;  // the craft stays where it is put
-        lo.save_dir = dir;
-        lo.headless = true;
-        lo.fixed_date = 46000.5;
-        game::install(rt, lo);
-        game::launch().start_room = "room_stage11";
-        rt.start(0);
-        rt.frame();
+    explicit busy_stage(int foes) : bench_game("room_stage11") {
         // Keep the controller and the craft; the level's waves give way to the bench's crowd.
-        for (eng::instance* i : rt.instances())
-            if (i->is_a(rt.objects().find("o_foe_parent")) || i->object_name() == "o_target") i->destroy();
-        rt.frame();
+        clear([&](eng::instance* i) { return i->is_a(rt.objects().find("o_foe_parent")) || i->object_name() == "o_target"; });
         bullet_group = rt.objects().find("o_eshot_parent");
 
         auto& g = game::g;
@@ -53,11 +30,6 @@ struct busy_stage {
         for (int k = 0; k < foes; ++k) add_foe(k);
         top_up_bullets();
         for (int f = 0; f < 120; ++f) rt.frame();  // until the volleys, trails and smoke are full
-    }
-    ~busy_stage() {
-        eng::set_runtime(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     int bullets() const { return rt.count(bullet_group); }

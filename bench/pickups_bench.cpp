@@ -4,36 +4,17 @@
 // particles.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "core/game.h"
+#include "bench_game.h"
 #include "core/game_state.h"
-#include "core/starter.h"
-#include "engine/log.h"
 #include "engine/random.h"
-#include "engine/runtime.h"
 #include "stage/pickups.h"
 
 namespace {
 
 void bm_frame_with_coins(benchmark::State& state) {
-    eng::log_quiet(true);
-    eng::runtime rt;
-    eng::set_runtime(&rt);
-    game::load_data(rt, DRAKMOOR_DATA_DIR);
-    const std::string dir = (std::filesystem::temp_directory_path() / "drakmoor-pickups-bench").string();
-    std::filesystem::create_directories(dir);
-    game::launch_options lo;
-    lo.platform = eng::platform::android;
-    lo.save_dir = dir;
-    lo.headless = true;
-    lo.fixed_date = 46000.5;
-    game::install(rt, lo);
-    game::launch().start_room = "room_stage11";
-    rt.start(0);
-    rt.frame();
-    for (eng::instance* i : rt.instances()) i->destroy();
-    rt.frame();
+    bench_game game_run("room_stage11");
+    eng::runtime& rt = game_run.rt;
+    game_run.clear();
     // The craft stands in a corner and draws nothing in: the coins slide by, crowded.
     rt.create(rt.objects().find("o_player"), 60, 600);
     game::g.collectrange = 0;
@@ -55,7 +36,6 @@ void bm_frame_with_coins(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-    eng::set_runtime(nullptr);
 }
 BENCHMARK(bm_frame_with_coins)->Args({100, 0})->Args({500, 0})->Args({100, 60})->Unit(benchmark::kMillisecond);
 

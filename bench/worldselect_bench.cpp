@@ -3,34 +3,13 @@
 // out its texts in the frame, the results box and the buttons.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "core/game.h"
+#include "bench_game.h"
 #include "core/game_state.h"
-#include "core/starter.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
 
 namespace {
 
-struct world_select {
-    eng::runtime rt;
-    std::string dir;
-
-    world_select() {
-        eng::log_quiet(true);
-        eng::set_runtime(&rt);
-        game::load_data(rt, DRAKMOOR_DATA_DIR);
-        dir = (std::filesystem::temp_directory_path() / "drakmoor-worldselect-bench").string();
-        std::filesystem::create_directories(dir);
-        game::launch_options lo;
-        lo.save_dir = dir;
-        lo.headless = true;
-        lo.fixed_date = 46000.5;
-        game::install(rt, lo);
-        game::launch().start_room = "room_chooseworld";
-        rt.start(0);
-        rt.frame();
+struct world_select : bench_game {
+    world_select() : bench_game("room_chooseworld", eng::platform::windows) {
         // Every world with two cleared stages: the panel and the box show their score lines.
         for (int w = 1; w <= 7; ++w)
             for (int s = 1; s <= 2; ++s) {
@@ -38,11 +17,6 @@ struct world_select {
                 game::g.stagesystem.at(w, s + 3) = 1;
                 game::g.stagesystem.at(w, s + 6) = "A";
             }
-    }
-    ~world_select() {
-        eng::set_runtime(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

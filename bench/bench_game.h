@@ -1,0 +1,53 @@
+// A headless game for the benchmarks: the data loaded, a run installed with a fixed clock and a
+// save place of its own, started in a room.
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "core/game.h"
+#include "core/starter.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+
+struct bench_game {
+    eng::runtime rt;
+    std::string dir;
+
+    // Loads the data; `prepare` may add bench-only types before the run is installed.
+    template <class F>
+    bench_game(const std::string& room, eng::platform plat, F&& prepare) {
+        eng::log_quiet(true);
+        eng::set_runtime(&rt);
+        game::load_data(rt, DRAKMOOR_DATA_DIR);
+        prepare(rt);
+        dir = (std::filesystem::temp_directory_path() / ("drakmoor-bench-" + room)).string();
+        std::filesystem::create_directories(dir);
+        game::launch_options lo;
+        lo.platform = plat;  // on a phone the craft stays where it is put
+        lo.save_dir = dir;
+        lo.headless = true;
+        lo.fixed_date = 46000.5;
+        game::install(rt, lo);
+        game::launch().start_room = room;
+        rt.start(0);
+        rt.frame();
+    }
+    explicit bench_game(const std::string& room, eng::platform plat = eng::platform::android)
+        : bench_game(room, plat, [](eng::runtime&) {}) {}
+    ~bench_game() {
+        eng::set_runtime(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // Takes away the room's instances for which `drop` holds, then runs a frame so they are freed.
+    template <class F>
+    void clear(F&& drop) {
+        for (eng::instance* i : rt.instances())
+            if (drop(i)) i->destroy();
+        rt.frame();
+    }
+    void clear() {
+        clear([](eng::instance*) { return true; });
+    }
+};
