@@ -58,7 +58,8 @@ void check_required_names(eng::runtime& r, const std::string& dir) {
                      : kind == "font"  ? a.font(name) != eng::no_resource
                      : kind == "path"  ? a.path(name) != eng::no_resource
                      : kind == "room"  ? r.find_room(name) >= 0
-                     : kind == "object" ? r.objects().find(name) != eng::no_object
+                     : kind == "object" ? r.objects().find(name) != eng::no_object &&
+                                              r.objects().at(r.objects().find(name)).has_class
                                         : (l.fail("unknown kind '" + kind + "'"), false);
         if (!found) l.fail("no " + kind + " named '" + name + "'");
     }

@@ -11,4 +11,7 @@ struct o_pshot_parent : eng::instance {};
 struct o_eshot_parent : eng::instance {};
 struct o_playercol : eng::instance {};
 
+// The bonus-stage marker: a bonus room places one; the craft and the controller test for it.
+struct o_bonusstage_anker : eng::instance {};
+
 }  // namespace game

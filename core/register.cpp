@@ -17,10 +17,11 @@ void register_core(eng::registry& r) {
     r.add<o_starter>("o_starter");
     r.add<o_save>("o_save");
     r.add<o_control>("o_control");
+    r.add<o_bonusstage_anker>("o_bonusstage_anker");
     register_room_flow(r);
     // Names the controller tests for or creates, whose own types come with later files (a
     // later r.add of the same name gives the name its class).
-    for (const char* name : {"o_target", "o_target_bonus", "o_bonusstage_anker", "o_randomstage", "o_tut_basics",
+    for (const char* name : {"o_target", "o_target_bonus", "o_randomstage", "o_tut_basics",
                              "o_tut_nolives", "o_shipstats"})
         r.declare(name);
 }
