@@ -35,6 +35,12 @@ sim::sim(sim_options o) : rt_(std::make_unique<eng::runtime>()) {
     game::install(*rt_, lo);
     game::launch().start_room = o.room;
     rt_->start(0);
+    if (o.stage_hints_seen) {
+        game::g.tutdone1 = game::g.tutdone2 = 1;
+        // The start room's panels have seen the flags unset; they go before their first frame.
+        for (const char* panel : {"o_tut_reminder", "o_tut_spiderdrons"})
+            for (eng::instance* i : rt_->all(rt_->objects().find(panel))) i->destroy();
+    }
 }
 
 sim::~sim() {

@@ -18,6 +18,10 @@ struct sim_options {
     std::string save_dir;  // empty: a fresh temporary folder
     double zdebug = 0;
     double date = 46000.5;  // a fixed clock
+    // A player who has already seen the once-only hints that stage rooms hold (the fire-mode
+    // reminder, the spider-drone warning), whose panels would freeze the room 20 frames in.
+    // false: a first-time player, as the save file says.
+    bool stage_hints_seen = true;
 };
 
 class sim {
