@@ -239,6 +239,7 @@ TEST(control, parallax_modes_and_menu_rooms) {
     }
     {
         sim s{{.room = "room_stage21"}};
+        s.first("o_player")->destroy();  // the stage's craft is taken away before its first frame
         s.run(1);
         EXPECT_DOUBLE_EQ(s.rt().layer(1).hspeed, -2);
         EXPECT_DOUBLE_EQ(s.rt().layer(7).hspeed, 0);
