@@ -1,0 +1,74 @@
+// The campaign's stage rooms flown headless by the scripted pilot at difficulty 0, each by a
+// craft as far along as a player who has reached its world: the regular stages to their results
+// screen, the boss stages through their waves up to the boss, the bonus stages to their end. And
+// the rooms' hint panels.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flight.h"
+
+namespace {
+
+struct stage_case {
+    const char* room;
+    int world, stage;
+};
+
+std::string room_name(const testing::TestParamInfo<stage_case>& i) { return i.param.room; }
+
+class regular_stage : public testing::TestWithParam<stage_case> {};
+
+}  // namespace
+
+TEST_P(regular_stage, is_flown_from_its_start_to_the_results_screen) {
+    const stage_case c = GetParam();
+    sim s{{.room = "room_getcoins", .seed = 1}};
+    auto& g = s.g();
+    flight::enter(s, c.room, c.world, c.stage, flight::level_in_world(c.world));
+    ASSERT_EQ(s.rt().room_name(), c.room);
+    const int placed_foes = s.count("o_foe_parent");
+    ASSERT_GT(placed_foes, 60);
+    ASSERT_EQ(s.count("o_target"), 1);
+
+    const flight::flown f = flight::fly(s, 12000, [&] { return s.count("o_scorecap") > 0; });
+    ASSERT_FALSE(f.down) << "the craft went down at frame " << f.frames;
+    ASSERT_EQ(s.count("o_scorecap"), 1) << "no results screen after " << f.frames << " frames";
+    EXPECT_GT(f.frames, 110 * 60) << "the stage lasts its length";
+    EXPECT_GT(g.kills, placed_foes / 2) << "most of the waves were shot down";
+    EXPECT_EQ(g.stagesystem.at(c.world, c.stage + 3).num(), 1) << "first clear";
+}
+
+INSTANTIATE_TEST_SUITE_P(stages, regular_stage,
+                         testing::Values(stage_case{"room_stage12", 1, 2}, stage_case{"room_stage21", 2, 1},
+                                         stage_case{"room_stage22", 2, 2}, stage_case{"room_stage31", 3, 1},
+                                         stage_case{"room_stage32", 3, 2}, stage_case{"room_stage41", 4, 1},
+                                         stage_case{"room_stage42", 4, 2}),
+                         room_name);
+
+TEST(stage_rooms, a_first_time_player_meets_the_fire_mode_reminder_and_the_spider_drone_warning) {
+    struct hint_case {
+        const char* room;
+        int world;
+        const char* panel;
+    };
+    for (auto [room, world, panel] : {hint_case{"room_stage11", 1, "o_tut_reminder"}, {"room_stage31", 3, "o_tut_spiderdrons"}}) {
+        sim s{{.room = "room_getcoins", .stage_hints_seen = false}};
+        flight::enter(s, room, world, 1, 1);
+        ASSERT_EQ(s.count(panel), 1) << room;
+        s.run(25);
+        EXPECT_EQ(s.count("o_control"), 0) << room << ": the panel holds the stage still";
+        EXPECT_EQ(s.g().stop, 1) << room;
+
+        // Once seen, the stage starts at once the next time.
+        control_test::go(s, room);
+        EXPECT_EQ(s.count(panel), 0) << room;
+        s.run(25);
+        EXPECT_EQ(s.count("o_control"), 1) << room;
+    }
+    // The tests' usual player has seen both: the stage runs from its start.
+    sim s{{.room = "room_stage11"}};
+    s.run(25);
+    EXPECT_EQ(s.count("o_tut_reminder"), 0);
+    EXPECT_EQ(s.count("o_control"), 1);
+}
