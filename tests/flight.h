@@ -11,9 +11,11 @@
 
 namespace flight {
 
-// The core level of a player who has cleared the worlds before w, at difficulty 0, with stage
-// `stage` of world w current and not yet cleared.
-inline int level_in_world(int w) { return 1 + 3 * (w - 1); }
+// The core level of a player who reaches world w: a level a world is about what the energy
+// pickups of the stages before it give.
+inline int level_in_world(int w) { return w; }
+
+// At difficulty 0, with stage `stage` of world w current and not yet cleared.
 
 inline void reached_world(game::game_state& g, int w, int stage, int level) {
     g.difficulty = 0;

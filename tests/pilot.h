@@ -85,7 +85,7 @@ struct pilot {
 private:
     // Half the craft's reach with its wing halves, and then some.
     static constexpr double craft_w = 34, craft_h = 40;
-    static constexpr int horizon = 16;
+    static constexpr int horizon = 30;
     struct threat {
         eng::rect box;
         double vx, vy;

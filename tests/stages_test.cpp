@@ -43,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(stages, regular_stage,
                          testing::Values(stage_case{"room_stage12", 1, 2}, stage_case{"room_stage21", 2, 1},
                                          stage_case{"room_stage22", 2, 2}, stage_case{"room_stage31", 3, 1},
                                          stage_case{"room_stage32", 3, 2}, stage_case{"room_stage41", 4, 1},
-                                         stage_case{"room_stage42", 4, 2}),
+                                         stage_case{"room_stage42", 4, 2}, stage_case{"room_stage51", 5, 1},
+                                         stage_case{"room_stage52", 5, 2}, stage_case{"room_stage61", 6, 1},
+                                         stage_case{"room_stage62", 6, 2}, stage_case{"room_stage71", 7, 1},
+                                         stage_case{"room_stage72", 7, 2}),
                          room_name);
 
 TEST(stage_rooms, a_first_time_player_meets_the_fire_mode_reminder_and_the_spider_drone_warning) {
