@@ -49,6 +49,39 @@ INSTANTIATE_TEST_SUITE_P(stages, regular_stage,
                                          stage_case{"room_stage72", 7, 2}),
                          room_name);
 
+class boss_stage : public testing::TestWithParam<stage_case> {};
+
+TEST_P(boss_stage, is_flown_through_its_waves_until_the_boss_comes_into_view) {
+    const stage_case c = GetParam();
+    sim s{{.room = "room_getcoins", .seed = 1}};
+    flight::enter(s, c.room, c.world, c.stage, flight::level_in_world(c.world));
+    ASSERT_EQ(s.rt().room_name(), c.room);
+    const int placed_foes = s.count("o_foe_parent");
+    ASSERT_GT(placed_foes, 60);
+    EXPECT_EQ(s.count("o_target"), 0) << "the boss's death brings the end";
+
+    auto boss_in_view = [&] {
+        eng::instance* b = s.first("o_boss_parent");
+        return b && b->x < 960;
+    };
+    const flight::flown f = flight::fly(s, 12000, boss_in_view);
+    ASSERT_FALSE(f.down) << "the craft went down at frame " << f.frames;
+    ASSERT_TRUE(boss_in_view()) << "no boss after " << f.frames << " frames";
+    EXPECT_GT(f.frames, 110 * 60) << "the waves come first";
+    // The waves are spent before the boss: nothing placed still waits right of the view to come
+    // in. (An ice block stalled against another foe may drift off the other way; it never comes.)
+    int waiting = 0;
+    for (eng::instance* i : s.rt().all(s.rt().objects().find("o_foe_parent"))) waiting += i->x > 960 && i->hspeed < 0;
+    EXPECT_EQ(waiting, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(stages, boss_stage,
+                         testing::Values(stage_case{"room_stage13", 1, 3}, stage_case{"room_stage23", 2, 3},
+                                         stage_case{"room_stage33", 3, 3}, stage_case{"room_stage43", 4, 3},
+                                         stage_case{"room_stage53", 5, 3}, stage_case{"room_stage63", 6, 3},
+                                         stage_case{"room_stage73", 7, 3}),
+                         room_name);
+
 TEST(stage_rooms, a_first_time_player_meets_the_fire_mode_reminder_and_the_spider_drone_warning) {
     struct hint_case {
         const char* room;
