@@ -82,6 +82,41 @@ INSTANTIATE_TEST_SUITE_P(stages, boss_stage,
                                          stage_case{"room_stage73", 7, 3}),
                          room_name);
 
+struct bonus_case {
+    const char* room;
+    int world;
+};
+
+std::string bonus_name(const testing::TestParamInfo<bonus_case>& i) { return i.param.room; }
+
+class bonus_stage : public testing::TestWithParam<bonus_case> {};
+
+TEST_P(bonus_stage, is_flown_from_its_hint_to_the_world_select_for_credits) {
+    const bonus_case c = GetParam();
+    sim s{{.room = "room_getcoins", .seed = 1}};
+    auto& g = s.g();
+    // The bonus stage comes after the world's boss, with its third stage current.
+    flight::enter(s, c.room, c.world, 3, flight::level_in_world(c.world));
+    ASSERT_EQ(s.rt().room_name(), c.room);
+    ASSERT_EQ(s.count("o_tut_bonusstage"), 1);
+    ASSERT_GT(s.count("o_dollar_bonus"), 40);
+    ASSERT_GT(s.count("o_bonusball"), 5);
+    const double cash = g.cash;
+
+    const flight::flown f = flight::fly(s, 9000, [&] { return s.rt().room_name() != c.room; });
+    ASSERT_FALSE(f.down) << "the craft went down at frame " << f.frames;
+    EXPECT_EQ(s.rt().room_name(), "room_chooseworld");
+    EXPECT_GT(f.frames, 40 * 60) << "the stage lasts its length";
+    EXPECT_GT(g.cash, cash + 1000) << "a bonus stage pays";
+    EXPECT_EQ(g.stagesystem.at(c.world, 0).num(), 3) << "and advances nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(stages, bonus_stage,
+                         testing::Values(bonus_case{"room_stage_bonus", 1}, bonus_case{"room_stage_bonus2", 2},
+                                         bonus_case{"room_stage_bonus3", 3}, bonus_case{"room_stage_bonus4", 4},
+                                         bonus_case{"room_stage_bonus5", 5}, bonus_case{"room_stage_bonus6", 6}),
+                         bonus_name);
+
 TEST(stage_rooms, a_first_time_player_meets_the_fire_mode_reminder_and_the_spider_drone_warning) {
     struct hint_case {
         const char* room;
