@@ -1,5 +1,6 @@
 // A bare runtime with object types of the test's own, for testing the engine apart from the game.
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,15 @@ struct bare {
         return rt->find_room(name);
     }
     void finish() { rt->objects().finish(); }
+    // Registers the test's types under the given names and starts one empty room.
+    template <class... T>
+    void start_with(const std::array<const char*, sizeof...(T)>& names) {
+        std::size_t k = 0;
+        (rt->objects().add<T>(names[k++]), ...);
+        finish();
+        room("one");
+        rt->start(0);
+    }
     void run(int n) {
         for (int i = 0; i < n; ++i) rt->frame();
     }

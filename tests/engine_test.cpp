@@ -57,10 +57,7 @@ struct t_goer : eng::instance {
 
 TEST(frame, handlers_run_in_the_frame_order) {
     bare b;
-    b.rt->objects().add<t_logger>("t_logger");
-    b.finish();
-    b.room("one");
-    b.rt->start(0);
+    b.start_with<t_logger>({"t_logger"});
     auto* a = eng::instance_create<t_logger>(0, 0);
     a->tag = "a";
     a->set_alarm(0, 1);
@@ -73,11 +70,7 @@ TEST(frame, handlers_run_in_the_frame_order) {
 
 TEST(frame, an_instance_made_in_a_step_first_steps_next_frame) {
     bare b;
-    b.rt->objects().add<t_logger>("t_logger");
-    b.rt->objects().add<t_spawner>("t_spawner");
-    b.finish();
-    b.room("one");
-    b.rt->start(0);
+    b.start_with<t_logger, t_spawner>({"t_logger", "t_spawner"});
     eng::instance_create<t_spawner>(0, 0);
     events.clear();
     b.run(1);
@@ -89,10 +82,7 @@ TEST(frame, an_instance_made_in_a_step_first_steps_next_frame) {
 
 TEST(frame, a_removed_instance_is_gone_from_queries_at_once_and_freed_at_frame_end) {
     bare b;
-    b.rt->objects().add<t_mover>("t_mover");
-    b.finish();
-    b.room("one");
-    b.rt->start(0);
+    b.start_with<t_mover>({"t_mover"});
     auto* m = eng::instance_create<t_mover>(5, 5);
     eng::handle h = m->self();
     m->destroy();
@@ -161,10 +151,7 @@ TEST(rooms, restart_recreates_the_room_and_game_restart_runs_start_up_again) {
 
 TEST(timers, a_real_counts_whole_frames_and_zero_disarms) {
     bare b;
-    b.rt->objects().add<t_logger>("t_logger");
-    b.finish();
-    b.room("one");
-    b.rt->start(0);
+    b.start_with<t_logger>({"t_logger"});
     auto* a = eng::instance_create<t_logger>(0, 0);
     a->tag = "a";
     for (auto [frames, fires_after] : std::vector<std::pair<double, int>>{{2.7, 2}, {1, 1}, {0.9, -1}, {0, -1}, {-3, -1}}) {
@@ -181,10 +168,7 @@ TEST(timers, a_real_counts_whole_frames_and_zero_disarms) {
 
 TEST(motion, speed_and_direction_stay_in_step) {
     bare b;
-    b.rt->objects().add<t_mover>("t_mover");
-    b.finish();
-    b.room("one");
-    b.rt->start(0);
+    b.start_with<t_mover>({"t_mover"});
     auto* m = eng::instance_create<t_mover>(100, 100);
     m->motion_set(90, 4);  // up
     EXPECT_NEAR(m->vspeed, -4, 1e-9);
@@ -299,10 +283,7 @@ struct t_chain : eng::instance {
 
 TEST(timers, a_handler_can_arm_another_timer) {
     bare b;
-    b.rt->objects().add<t_chain>("t_chain");
-    b.finish();
-    b.room("one");
-    b.rt->start(0);
+    b.start_with<t_chain>({"t_chain"});
     auto* c = eng::instance_create<t_chain>(0, 0);
     c->set_alarm(3, 1);
     b.run(1);
@@ -323,10 +304,7 @@ struct t_arm_higher : eng::instance {
 
 TEST(timers, a_timer_armed_in_a_handler_counts_from_the_next_frame) {
     bare b;
-    b.rt->objects().add<t_arm_higher>("t_arm_higher");
-    b.finish();
-    b.room("one");
-    b.rt->start(0);
+    b.start_with<t_arm_higher>({"t_arm_higher"});
     auto* c = eng::instance_create<t_arm_higher>(0, 0);
     c->set_alarm(2, 1);
     b.run(5);
