@@ -84,7 +84,7 @@ struct arena {
         c->x = x;  // the craft starts at the view's centre; a test puts it where it wants
         return c;
     }
-    bool alive(const eng::instance* i) { return s.rt().get(i->self()) != nullptr; }
+    bool alive(const eng::instance* i) { return s.holds(i); }
     int count(std::string_view object) { return s.count(object); }
 };
 

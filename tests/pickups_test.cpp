@@ -22,7 +22,7 @@ struct stage {
         s.run(1);
     }
     eng::instance* make(const char* object, double x, double y) { return s.create(object, x, y); }
-    bool alive(eng::instance* i) { return s.rt().get(i->self()) != nullptr; }
+    bool alive(eng::instance* i) { return s.holds(i); }
     // Removes the credit coins made so far (a capsule's or a ball's own), so they pay nothing.
     void drop_coins() {
         for (eng::instance* i : s.rt().instances())

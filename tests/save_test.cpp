@@ -241,7 +241,7 @@ TEST(save, hostile_files_never_leak_a_bad_value) {
     };
     const std::vector<row> rows = {
         {"", "empty"},
-        {std::string("\x00\x01\x02garbage\xff\xfe", 14), "binary"},
+        {std::string("\x00\x01\x02garbage\xff\xfe", 12), "binary"},
         {"[savegame]\ndifficulty=9\ndrawdmg=3\nhintson=-1\nplayerlevel=0\nplayerhpmax=0\n", "out of range"},
         {"[savegame]\ndifficulty=nan\nh_init=inf\nscore=1e999\nplayerlevel=2.5\nplayerhpmax=-5\n", "not finite or whole"},
         {"[savegame]\nstagesystem00=12\nstagesystem30=0\nstagesystem34=2\nstagesystem37=ZZ\n", "campaign"},

@@ -60,6 +60,12 @@ void sim::run(int n) {
     }
 }
 
+bool sim::holds(const eng::instance* i) const {
+    for (const eng::instance* x : rt_->instances())
+        if (x == i) return x->alive();
+    return false;
+}
+
 int sim::count(std::string_view object) const { return rt_->count(rt_->objects().find(object)); }
 
 eng::instance* sim::first(std::string_view object) const { return rt_->first(rt_->objects().find(object)); }

@@ -42,6 +42,9 @@ public:
     const std::string& save_dir() const { return save_dir_; }
 
     int count(std::string_view object) const;
+    // Whether the instance is still in the room. The pointer is compared, never followed: a
+    // removed instance is freed at the end of its frame.
+    bool holds(const eng::instance* i) const;
     eng::instance* first(std::string_view object) const;
     template <class T>
     T* first() const { return eng::instance_first<T>(); }
