@@ -481,11 +481,13 @@ private:
         if (from >= all.size() && first_white_ >= 0) return;
         // The pictures are drawn on every core (the recipe drawer keeps no shared state), each
         // sprite's on its own, so the pages come out the same whatever the timing.
-        std::vector<std::vector<image>> drawn(all.size() - std::min(from, all.size()));
-        parallel_for(drawn.size(), [&](std::size_t i) {
-            const eng::sprite_info& sp = all[from + i];
-            drawn[i] = pics_.sprite ? pics_.sprite(sp) : render_sprite(sp);
-        });
+        std::vector<std::vector<image>> drawn;
+        if (pics_.sprite) {
+            drawn.resize(all.size() - std::min(from, all.size()));
+            parallel_for(drawn.size(), [&](std::size_t i) { drawn[i] = pics_.sprite(all[from + i]); });
+        } else {
+            drawn = render_sprites(all, from);  // the biggest first, so no core is left with a planet
+        }
         std::vector<image> pics;
         std::vector<std::pair<std::size_t, std::size_t>> owner;  // sprite, frame
         for (std::size_t i = 0; i < drawn.size(); ++i)
