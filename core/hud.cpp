@@ -240,8 +240,10 @@ void bottom_line(const hud_units& u) {
     const double B = u.B, s = u.s;
     const int wing = std::clamp(int(g.chooseship), 0, int(ha().wings.size()) - 1);
     const eng::sprite_id ship = ha().wings[std::size_t(wing)];
-    gfx::draw_sprite_ext(ship, 2, 62, B + 5, s, s, 0, eng::c_black, 1);
-    gfx::draw_sprite_ext(ship, 0, 60, B + 5, s, s, 0, eng::c_white, 1);
+    // A wing half hangs from its origin at the wing's root; turned over, the upper half stands on
+    // the bottom line, where the lower one would hang off the screen.
+    gfx::draw_sprite_ext(ship, 2, 62, B + 5, s, -s, 0, eng::c_black, 1);
+    gfx::draw_sprite_ext(ship, 0, 60, B + 5, s, -s, 0, eng::c_white, 1);
 
     gfx::set_font(ha().fnt000);
     gfx::set_halign(gfx::fa_center);
