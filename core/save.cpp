@@ -57,10 +57,12 @@ const std::vector<single>& singles() {
         {"mainguncd_init", &gs::mainguncd_init, rule::range, 1, 1e6},
         {"mainguncd", &gs::mainguncd, rule::range, 1, 1e6},
         {"killstotal", &gs::killstotal, rule::whole_range, 0, 1e12},
-        {"powermax_init", &gs::powermax_init, rule::whole_range, 0, 1000},
-        {"powerup_init", &gs::powerup_init, rule::whole_range, 0, 1000},
-        {"rocketup_init", &gs::rocketup_init, rule::whole_range, 0, 1000},
-        {"spread_init", &gs::spread_init, rule::whole_range, 0, 1000},
+        // Power levels run from 0 to 10 in play; each level adds shots and particles to every
+        // volley, so a larger saved level would make a stage frame many times dearer.
+        {"powermax_init", &gs::powermax_init, rule::whole_range, 0, 10},
+        {"powerup_init", &gs::powerup_init, rule::whole_range, 0, 10},
+        {"rocketup_init", &gs::rocketup_init, rule::whole_range, 0, 10},
+        {"spread_init", &gs::spread_init, rule::whole_range, 0, 10},
         {"rocketdmg", &gs::rocketdmg, rule::any},
         {"plasmaspeed", &gs::plasmaspeed, rule::any},
         {"laserspeed", &gs::laserspeed, rule::any},

@@ -249,6 +249,7 @@ TEST(save, hostile_files_never_leak_a_bad_value) {
         {"[savegame]\nspecial1subimage=100\nspecial2subimage=-1\ngvc=1000\ncolonize00=0.5\n", "indices"},
         {"[savegame]\nspecial1name=\"a\x01b\"\ndifficulty = \"3\"\n", "texts"},
         {"[savegame\nx", "broken header"},
+        {"[savegame]\npowerup_init=1000\nrocketup_init=11\nspread_init=1e9\npowermax_init=-1\n", "power levels"},
     };
     for (const row& r : rows) {
         save_dir d;
@@ -279,6 +280,17 @@ TEST(save, hostile_files_never_leak_a_bad_value) {
         EXPECT_TRUE(g.gvc >= 0 && g.gvc <= 20) << r.what;
         EXPECT_TRUE(g.colonize.at(0, 0) == 0 || g.colonize.at(0, 0) == 1) << r.what;
         EXPECT_EQ(g.special1name.find('\x01'), std::string::npos) << r.what;
+        for (double level : {g.powerup_init, g.rocketup_init, g.spread_init, g.powermax_init, g.powerup, g.spread})
+            EXPECT_TRUE(level >= 0 && level <= 10) << r.what;
+    }
+    // The top power level is one play reaches: it is kept.
+    {
+        save_dir d;
+        write_file(d.file(), "[savegame]\npowerup_init=10\nrocketup_init=10\nspread_init=10\npowermax_init=10\n");
+        sim s{{.save_dir = d.path}};
+        EXPECT_EQ(s.g().powerup_init, 10);
+        EXPECT_EQ(s.g().spread, 10);
+        EXPECT_EQ(s.g().powermax, 10);
     }
     // A quoted number still reads as the number.
     save_dir d;
