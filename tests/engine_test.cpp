@@ -311,3 +311,24 @@ TEST(timers, a_timer_armed_in_a_handler_counts_from_the_next_frame) {
     ASSERT_EQ(c->fired.size(), 2u);
     EXPECT_EQ(c->fired[1].second - c->fired[0].second, 3u);  // as if armed in a step
 }
+
+TEST(rooms, views_beyond_a_display_are_refused_at_their_line) {
+    eng::registry reg;
+    reg.finish();
+    for (auto [line, ok] : std::vector<std::pair<std::string, bool>>{
+             {"view 0 0 0 960 640", true},
+             {"view 0 0 0 960 640 port 0 0 1920 1280", true},
+             {"view 0 0 0 1e300 640", false},
+             {"view 0 0 0 960 16385", false},
+             {"view 0 0 0 960 640 port 0 0 1000000000 1000000000", false},
+             {"view 0 0 0 960 640 port -1000000000 0 960 640", false}}) {
+        std::string text = "size 960 640\n" + line + "\n";
+        try {
+            eng::parse_room(eng::parse_data(text, "r.txt"), "room_t", reg);
+            EXPECT_TRUE(ok) << line;
+        } catch (const eng::data_error& e) {
+            EXPECT_FALSE(ok) << line << ": " << e.what();
+            EXPECT_EQ(e.line, 2) << line;
+        }
+    }
+}
