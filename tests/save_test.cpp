@@ -15,6 +15,7 @@
 #include "engine/data.h"
 #include "engine/gfx/backend.h"
 #include "engine/ini.h"
+#include "disk_full.h"
 #include "sim.h"
 
 namespace {
@@ -229,9 +230,9 @@ TEST(save, debug_mode_writes_nothing) {
 TEST(save, a_failed_write_says_so_and_keeps_the_old_file) {
     save_dir d;
     write_file(d.file(), "[savegame]\nh_init=777\n");
-    std::filesystem::create_directories(d.file() + ".tmp");
     sim s{{.save_dir = d.path}};
     s.g().cash = 5;
+    disk_full full;
     auto* o = static_cast<game::o_save*>(s.create("o_save", 0, 0));
     EXPECT_EQ(o->toast, "-SAVE FAILED-");
     EXPECT_EQ(save_text(d.path), "[savegame]\nh_init=777\n");
