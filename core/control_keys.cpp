@@ -127,25 +127,6 @@ void repair(const o_control& c) {
     if (spent) g.special2 -= 1;
 }
 
-void open_pause(o_control& c, const std::array<pause_place, 8>& order) {
-    g.resume = 0;
-    // The laser of fire mode C would stream on over the frozen room.
-    fx_clear(g.zprt_laser_em);
-    c.menu = 1;
-    g.stop = 1;
-    eng::instance_deactivate_all(&c);
-    // Made after the freeze, so they stay active over the frozen room.
-    const double vx = eng::view_x(), vy = eng::view_y(), vw = eng::view_w(), vh = eng::view_h();
-    for (const pause_place& p : order) p.object->create(vx + vw * p.fx + p.dx, vy + vh * p.fy);
-}
-
-void close_pause(o_control& c) {
-    // The pause objects go by themselves once they see `stop` at 0; the panel goes on Escape.
-    c.menu = 0;
-    g.stop = 0;
-    eng::instance_activate_all();
-}
-
 }  // namespace
 
 void o_control::key_press(int key) {
@@ -159,27 +140,62 @@ void o_control::key_press(int key) {
         case eng::vk_escape:
             // A screen shake may have tilted the view: every press puts it straight.
             eng::view(0).angle = 0;
-            if (menu == 0) open_pause(*this, escape_order);
-            else close_pause(*this);
+            // The press that opens or closes the menu is the menu's alone: the screen's own
+            // Escape handlers, and the buttons under the MENU box's touch, never see it.
+            eng::rt().input().consume_key(key);
+            if (menu == 0) open_pause(false);
+            else close_pause();
             return;
         case eng::vk_back:
             eng::view(0).angle = 0;
-            if (menu == 0) open_pause(*this, back_order);
+            eng::rt().input().consume_key(key);
+            if (menu == 0) open_pause(true);
             else eng::room_goto("room_menu");
             return;
         default: return;
     }
 }
 
-// ---- closing by RESUME --------------------------------------------------------------------------
+// ---- the pause menu ------------------------------------------------------------------------------
+
+void o_control::open_pause(bool by_back) {
+    g.resume = 0;
+    // The laser of fire mode C would stream on over the frozen room.
+    fx_clear(g.zprt_laser_em);
+    menu = 1;
+    // A menu screen may hold its overlay up for its own buttons; it gets it back on closing.
+    stop_under_pause_ = g.stop;
+    g.stop = 1;
+    eng::instance_deactivate_all(this);
+    // Made after the freeze, so they stay active over the frozen room.
+    const double vx = eng::view_x(), vy = eng::view_y(), vw = eng::view_w(), vh = eng::view_h();
+    const std::array<pause_place, 8>& order = by_back ? back_order : escape_order;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const pause_place& p = order[k];
+        eng::instance* made = p.object->create(vx + vw * p.fx + p.dx, vy + vh * p.fy);
+        pause_objects_[k] = made ? made->self() : eng::handle{};
+    }
+}
+
+void o_control::close_pause() {
+    // The menu takes everything it put up with it: on a screen that holds `stop` at 1 the
+    // buttons' own rules would keep them there.
+    for (eng::handle& h : pause_objects_) {
+        if (eng::instance* i = eng::rt().get(h)) i->destroy();
+        h = {};
+    }
+    menu = 0;
+    g.stop = stop_under_pause_;
+    eng::instance_activate_all();
+}
 
 void o_control::resume_from_pause() {
     // RESUME set `resume` in its step of the last frame; every pause object has seen it by now.
-    if (g.stop != 1 || g.resume != 1) return;
-    g.stop = 0;
-    eng::instance_activate_all();
+    if (menu != 1 || g.stop != 1 || g.resume != 1) return;
+    close_pause();
     g.resume = 0;
-    menu = 0;
+    // The finger that pressed RESUME may still be down over one of the screen's buttons.
+    eng::rt().input().swallow_pointer();
 }
 
 }  // namespace game
