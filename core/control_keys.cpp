@@ -66,6 +66,10 @@ touch_set& touch_keys_held() {
 // The ship selection screen and the tutorial lend their uses: no charge is spent there.
 bool uses_kept() { return eng::room_is("room_options") || eng::room_is("room_tutorial"); }
 
+// On the other menu screens a bomb, a Brask charge or a repair would be spent on nothing: the
+// keys do nothing there and the charges wait for a stage.
+bool quick_bar_acts(const o_control& c) { return !c.in_menu_room() || eng::room_is("room_options"); }
+
 const eng::sound_id& repair_sound() {
     static const eng::sound_id s = eng::assets().sound("fx_repair");
     return s;
@@ -132,11 +136,17 @@ void repair(const o_control& c) {
 void o_control::key_press(int key) {
     switch (key) {
         case '3':
-        case eng::vk_alt: screen_bomb(*this); return;
+        case eng::vk_alt:
+            if (quick_bar_acts(*this)) screen_bomb(*this);
+            return;
         case '2':
-        case eng::vk_control: brask_mode(*this); return;
+        case eng::vk_control:
+            if (quick_bar_acts(*this)) brask_mode(*this);
+            return;
         case '1':
-        case eng::vk_enter: repair(*this); return;
+        case eng::vk_enter:
+            if (quick_bar_acts(*this)) repair(*this);
+            return;
         case eng::vk_escape:
             // A screen shake may have tilted the view: every press puts it straight.
             eng::view(0).angle = 0;
