@@ -151,10 +151,8 @@ TEST(room_flow, loading_pause_freezes_the_room_for_100_frames) {
 
 TEST(room_flow, flush_room_passes_on_to_the_next_room) {
     sim s{{.room = "room_getcoins"}};
-    eng::room_data after;
-    after.name = "room_after_flush";
-    after.views[0].enabled = true;
-    s.rt().add_room(after);
+    const eng::room_id flush = s.rt().find_room("room_flush");
+    ASSERT_LT(std::size_t(flush) + 1, s.rt().room_count()) << "a room follows it in the order";
     go(s, "room_flush");
-    EXPECT_EQ(s.rt().room_name(), "room_after_flush");
+    EXPECT_EQ(s.rt().room(), flush + 1);
 }
