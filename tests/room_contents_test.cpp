@@ -41,17 +41,8 @@ TEST(room_contents, the_shipped_rooms_hold_what_their_kinds_need_and_faults_are_
         sim s{{.room = "room_getcoins"}};
         std::string first_file;
         for (const added_room& a : c.rooms) {
-            eng::room_data room;
-            room.name = a.name;
-            room.file = std::string("rooms/") + a.name + ".room";
-            room.code = a.code;
-            for (const char* o : a.objects) {
-                eng::placed_instance p;
-                p.obj = s.rt().objects().find(o);
-                room.placed.push_back(p);
-            }
-            if (first_file.empty()) first_file = room.file;
-            s.rt().add_room(room);
+            const std::string file = s.add_room(a.name, a.objects, a.code);
+            if (first_file.empty()) first_file = file;
         }
         if (!c.fault) {
             EXPECT_NO_THROW(game::check_room_contents(s.rt()));
