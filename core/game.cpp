@@ -38,11 +38,8 @@ void load_data(eng::runtime& r, const std::string& dir) {
     eng::settings_load(eng::read_data_file((fs::path(dir) / "assets" / "settings.txt").string()));
     if (r.objects().size() == 0) register_objects(r.objects());
     // Object data: every file under assets/objects/, in name order.
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(fs::path(dir) / "assets" / "objects"))
-        if (e.path().extension() == ".txt") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& p : files) r.objects().load_object_data(eng::read_data_file(p.string()));
+    for (const std::string& p : eng::data_files_in((fs::path(dir) / "assets" / "objects").string()))
+        r.objects().load_object_data(eng::read_data_file(p));
     r.objects().finish();
     r.load_rooms(dir);
     register_room_codes(r.hooks());
