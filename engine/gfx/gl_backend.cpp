@@ -235,6 +235,9 @@ public:
     void end_frame() override {
         flush();
         count_.atlas_pages = int(sprite_pages_);
+        count_.texture_bytes = 0;
+        for (const gl_tex& t : texs_)
+            if (t.id) count_.texture_bytes += 4LL * t.w * t.h;
         last_ = count_;
     }
 
