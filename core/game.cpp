@@ -68,6 +68,9 @@ void check_required_names(eng::runtime& r, const std::string& dir) {
 void install(eng::runtime& r, const launch_options& o) {
     eng::set_platform(o.platform);
     eng::set_display_size(o.display_w, o.display_h);
+    // A run without a window has nobody to look at a browser or a dialog: links and dialogs are
+    // only logged.
+    eng::set_headless_links(o.headless);
     r.set_display(o.display_w, o.display_h);
     r.set_gui_size(o.display_w, o.display_h);
     // On phones a double tap is the right button, except on Windows Phone, whose craft reads

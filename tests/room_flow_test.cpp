@@ -136,13 +136,15 @@ TEST(room_flow, loading_pause_freezes_the_room_for_100_frames) {
     EXPECT_EQ(s.count("o_control"), 0);
     g.kombocd = 30;  // the stage's craft starts with the combo window closed
     const double cd = g.kombocd;
-    s.run(100);
-    EXPECT_EQ(pause->loading, 0);  // and empty
-    EXPECT_EQ(g.kombocd, cd);
+    s.run(99);
+    EXPECT_EQ(pause->loading, 1);
     EXPECT_EQ(s.count("o_control"), 0);
+    // The hundredth step empties the bar and lets the room go; the controller, which steps
+    // before the pause, moves again in the next frame.
     s.run(1);
     EXPECT_EQ(s.count("o_loading"), 0);
     EXPECT_EQ(s.count("o_control"), 1);
+    EXPECT_EQ(g.kombocd, cd);
     s.run(1);
     EXPECT_EQ(g.kombocd, cd - 1);
 }

@@ -5,12 +5,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "core/save.h"
+#include "core/game.h"
 #include "core/tables.h"
 #include "engine/assets.h"
 #include "engine/data.h"
+#include "engine/gfx/backend.h"
 #include "engine/ini.h"
 #include "sim.h"
 
@@ -249,6 +252,7 @@ TEST(save, hostile_files_never_leak_a_bad_value) {
         {"[savegame]\nspecial1subimage=100\nspecial2subimage=-1\ngvc=1000\ncolonize00=0.5\n", "indices"},
         {"[savegame]\nspecial1name=\"a\x01b\"\ndifficulty = \"3\"\n", "texts"},
         {"[savegame\nx", "broken header"},
+        {"[savegame]\npowerup_init=1000\nrocketup_init=11\nspread_init=1e9\npowermax_init=-1\n", "power levels"},
     };
     for (const row& r : rows) {
         save_dir d;
@@ -279,6 +283,17 @@ TEST(save, hostile_files_never_leak_a_bad_value) {
         EXPECT_TRUE(g.gvc >= 0 && g.gvc <= 20) << r.what;
         EXPECT_TRUE(g.colonize.at(0, 0) == 0 || g.colonize.at(0, 0) == 1) << r.what;
         EXPECT_EQ(g.special1name.find('\x01'), std::string::npos) << r.what;
+        for (double level : {g.powerup_init, g.rocketup_init, g.spread_init, g.powermax_init, g.powerup, g.spread})
+            EXPECT_TRUE(level >= 0 && level <= 10) << r.what;
+    }
+    // The top power level is one play reaches: it is kept.
+    {
+        save_dir d;
+        write_file(d.file(), "[savegame]\npowerup_init=10\nrocketup_init=10\nspread_init=10\npowermax_init=10\n");
+        sim s{{.save_dir = d.path}};
+        EXPECT_EQ(s.g().powerup_init, 10);
+        EXPECT_EQ(s.g().spread, 10);
+        EXPECT_EQ(s.g().powermax, 10);
     }
     // A quoted number still reads as the number.
     save_dir d;
@@ -318,4 +333,54 @@ TEST(save, a_file_cut_short_without_a_backup_keeps_its_whole_lines) {
     write_file(d.file(), "[savegame]\nplayerlevel = 6\nh_init = 99");
     sim t{{.save_dir = d.path}};
     EXPECT_EQ(t.g().cash, 25000);
+}
+
+namespace {
+// A drawing backend that draws nothing but notes every character the text drawer asks it for.
+struct glyph_log : gfx::detail::backend {
+    std::u32string* seen;
+    explicit glyph_log(std::u32string* s) : seen(s) {}
+    bool draws() const override { return true; }
+    bool glyph(eng::font_id, double, char32_t c, gfx::detail::glyph_quad&) override {
+        seen->push_back(c);
+        return false;
+    }
+};
+}  // namespace
+
+TEST(save, hostile_label_texts_load_dump_and_draw_as_valid_text) {
+    const std::string e_acute = "\xc3\xa9";
+    std::string twenty_one;
+    for (int k = 0; k < 21; ++k) twenty_one += e_acute;
+    struct row {
+        std::string saved, loaded, what;
+    };
+    const std::vector<row> rows = {
+        {twenty_one, twenty_one.substr(0, 40), "cut after 20 whole characters"},
+        {std::string(39, 'A') + e_acute, std::string(39, 'A'), "a character across the 40th byte"},
+        {"BRA" + e_acute.substr(0, 1), "BRA", "cut inside the last character"},
+        {"a\xff" "b\xfe", "ab", "lone 0xFF and 0xFE"},
+        {"\xc0\xafX\xed\xa0\x80Y\xf4\x90\x80\x80", "XY", "overlong, surrogate, beyond U+10FFFF"},
+        {"A\x01" "B\tC\x7f" "D\xc2\x85" "E", "ABCDE", "control characters"},
+        {"\xc3\x84\xe2\x9c\x93 OK", "\xc3\x84\xe2\x9c\x93 OK", "valid text is kept"},
+    };
+    for (const row& r : rows) {
+        save_dir d;
+        write_file(d.file(), "[savegame]\nspecial1name = \"" + r.saved + "\"\nspecial2name = " + r.saved + "\n");
+        sim s{{.room = "room_stage11", .save_dir = d.path}};
+        EXPECT_EQ(s.g().special1name, r.loaded) << r.what;
+        EXPECT_EQ(s.g().special2name, r.loaded) << r.what;
+
+        std::string dump;
+        ASSERT_NO_THROW(dump = game::state_json(s.rt())) << r.what;
+        EXPECT_EQ(nlohmann::json::parse(dump)["globals"]["special1name"], r.loaded) << r.what;
+
+        // The quick bar draws both labels; not one character comes out as a replacement glyph.
+        std::u32string seen;
+        gfx::detail::set_backend(std::make_unique<glyph_log>(&seen));
+        s.run(3);
+        gfx::detail::set_backend(nullptr);
+        EXPECT_FALSE(seen.empty()) << r.what;
+        for (char32_t c : seen) EXPECT_TRUE(c != 0xFFFD && c >= 32 && c != 127) << r.what << ": U+" << std::hex << unsigned(c);
+    }
 }
