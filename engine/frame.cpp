@@ -247,7 +247,7 @@ void runtime::run_drawing() {
         if (!vw.enabled) continue;
         any = true;
         view_current_ = v;
-        gfx::begin_view(vw.x, vw.y, vw.w, vw.h, vw.angle, vw.port_x, vw.port_y, vw.port_w, vw.port_h, vw.surface);
+        gfx::begin_view(vw.x, vw.y, vw.w, vw.h, vw.angle, vw.port_x, vw.port_y, vw.port_w, vw.port_h, vw.surface, v);
         if (show_colour_) gfx::clear_display(bg_colour_);
         for (const bg_layer& l : layers_)
             if (l.visible && !l.foreground && l.bg != no_resource)

@@ -76,6 +76,9 @@ struct state {
 
     std::vector<text::line> lines;
     std::vector<vtx> buf;
+
+    render_record rec;
+    std::vector<view_port> frame_ports;
 };
 state& st() {
     static state s;
@@ -657,6 +660,7 @@ void begin_frame(int port_w, int port_h) {
     S.port_h = port_h > 0 ? port_h : S.disp_h;
     S.targets.clear();
     S.strip.clear();
+    S.frame_ports.clear();
     int ow = 0, oh = 0;
     be().output_size(ow, oh);
     S.lb = fit_display(S.disp_w, S.disp_h, ow, oh);
@@ -676,18 +680,36 @@ void begin_frame(int port_w, int port_h) {
     apply_pass(p, S.lb.scale);
 }
 
+namespace {
+// Where a view's port shows on the output: the ports of the views drawn to the display span the
+// whole display.
+pass port_on_display(int port_x, int port_y, int port_w, int port_h) {
+    const state& S = st();
+    double sx = double(S.disp_w) / S.port_w, sy = double(S.disp_h) / S.port_h;
+    pass p;
+    display_rect(port_x * sx, port_y * sy, port_w * sx, port_h * sy, p);
+    return p;
+}
+}  // namespace
+
+void share_view(int index, int port_x, int port_y, int port_w, int port_h) {
+    pass p = port_on_display(port_x, port_y, port_w, port_h);
+    if (index >= 0) st().frame_ports.push_back({index, p.x, p.y, p.w, p.h});
+}
+
 void begin_view(double vx, double vy, double vw, double vh, double angle, int port_x, int port_y, int port_w,
-                int port_h, int surface) {
+                int port_h, int surface, int index) {
     state& S = st();
     S.targets.clear();
+    share_view(index, port_x, port_y, port_w, port_h);
     pass p;
     double unit;
     if (surface >= 0 && surface_exists(surface)) {
         surface_rect(surface, port_x, port_y, port_w, port_h, p);
         unit = S.surface_scale * port_w / (vw == 0 ? 1 : vw);
     } else {
-        double sx = double(S.disp_w) / S.port_w, sy = double(S.disp_h) / S.port_h;
-        display_rect(port_x * sx, port_y * sy, port_w * sx, port_h * sy, p);
+        double sx = double(S.disp_w) / S.port_w;
+        p = port_on_display(port_x, port_y, port_w, port_h);
         unit = S.lb.scale * port_w * sx / (vw == 0 ? 1 : vw);
     }
     set_projection(p, vx, vy, vw, vh, angle);
@@ -705,9 +727,21 @@ void begin_gui(int gui_w, int gui_h) {
 }
 
 void end_frame() {
-    st().targets.clear();
+    state& S = st();
+    S.targets.clear();
     be().end_frame();
+    if (!real()) return;
+    const frame_stats f = be().stats();
+    render_record& r = S.rec;
+    ++r.frames;
+    r.draw_calls = f.draw_calls;
+    r.most_draw_calls = std::max(r.most_draw_calls, f.draw_calls);
+    r.texture_bytes = f.texture_bytes;
+    be().output_size(r.window_w, r.window_h);
+    r.ports = S.frame_ports;
 }
+
+const render_record& render_log() { return st().rec; }
 
 void clear_display(colour c) { be().clear(c, 1); }
 
