@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "core/game.h"
+#include "core/save.h"
 #include "core/starter.h"
 #include "engine/assets.h"
 #include "engine/audio/audio.h"
@@ -179,6 +180,8 @@ int run(int argc, char** argv) {
         std::cerr << e.what() << '\n';
         return 1;
     }
+    // The last save reaches the disk before the program ends.
+    game::finish_saves();
     gfx::close_offscreen();
     if (!screenshot.empty() && !shot_written) {
         std::cerr << "drakmoor: cannot write " << screenshot << '\n';

@@ -77,6 +77,9 @@ void install(eng::runtime& r, const launch_options& o) {
     r.input().set_double_tap(o.platform == eng::platform::ios || o.platform == eng::platform::android);
     set_save_dir(o.save_dir);
     launch().zdebug = o.zdebug;
+    // Without a window nobody waits on a frame: a save is done before the next frame, so runs
+    // without one stay the same frame for frame.
+    launch().save_waits = o.headless;
     eng::set_fixed_datetime(o.fixed_date);
     eng::play_rng().seed(o.seed);
     eng::fx_rng().seed(o.seed ^ 0x9e3779b97f4a7c15ull);
@@ -96,6 +99,7 @@ void install(eng::runtime& r, const launch_options& o) {
     };
     particles::bind(r);
     r.hooks().systems_update = [] {
+        deliver_save_results();
         audio::frame_tick();
         particles::update_all();
     };

@@ -364,6 +364,15 @@ void runtime::post_async(async_event e, int delay_frames) {
 
 // ---- broad phase --------------------------------------------------------------------------------
 
+namespace {
+// The grid cell of a coordinate, held to the grid in reals before it becomes a whole number: an
+// instance far outside the room (or at a coordinate that is not finite) lands in an edge cell.
+int grid_cell(double v, double origin, double cell, int cells) {
+    double c = std::floor((v - origin) / cell);
+    return c > 0 ? (c < cells - 1 ? int(c) : cells - 1) : 0;
+}
+}  // namespace
+
 void runtime::grid_reset(double w, double h) {
     gx0_ = -512, gy0_ = -512;
     gw_ = std::max(1, int(std::ceil((w + 1024) / cell_)));
@@ -373,10 +382,10 @@ void runtime::grid_reset(double w, double h) {
 
 template <class F>
 void runtime::grid_visit(const rect& r, F&& f) const {
-    int x0 = std::clamp(int(std::floor((r.left - gx0_) / cell_)), 0, gw_ - 1);
-    int x1 = std::clamp(int(std::floor((r.right - gx0_) / cell_)), 0, gw_ - 1);
-    int y0 = std::clamp(int(std::floor((r.top - gy0_) / cell_)), 0, gh_ - 1);
-    int y1 = std::clamp(int(std::floor((r.bottom - gy0_) / cell_)), 0, gh_ - 1);
+    int x0 = grid_cell(r.left, gx0_, cell_, gw_);
+    int x1 = grid_cell(r.right, gx0_, cell_, gw_);
+    int y0 = grid_cell(r.top, gy0_, cell_, gh_);
+    int y1 = grid_cell(r.bottom, gy0_, cell_, gh_);
     for (int cy = y0; cy <= y1; ++cy)
         for (int cx = x0; cx <= x1; ++cx)
             for (instance* i : grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)]) f(i);
@@ -394,10 +403,10 @@ void runtime::grid_insert(instance* i) {
         return;
     }
     i->box_ = r;
-    i->cx0_ = std::clamp(int(std::floor((r.left - gx0_) / cell_)), 0, gw_ - 1);
-    i->cx1_ = std::clamp(int(std::floor((r.right - gx0_) / cell_)), 0, gw_ - 1);
-    i->cy0_ = std::clamp(int(std::floor((r.top - gy0_) / cell_)), 0, gh_ - 1);
-    i->cy1_ = std::clamp(int(std::floor((r.bottom - gy0_) / cell_)), 0, gh_ - 1);
+    i->cx0_ = grid_cell(r.left, gx0_, cell_, gw_);
+    i->cx1_ = grid_cell(r.right, gx0_, cell_, gw_);
+    i->cy0_ = grid_cell(r.top, gy0_, cell_, gh_);
+    i->cy1_ = grid_cell(r.bottom, gy0_, cell_, gh_);
     for (int cy = i->cy0_; cy <= i->cy1_; ++cy)
         for (int cx = i->cx0_; cx <= i->cx1_; ++cx) grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)].push_back(i);
 }
@@ -426,10 +435,10 @@ void runtime::touched(instance* i) {
     placed_mask m = i->mask_at(i->x, i->y);
     if (m.valid()) {
         rect r = m.bbox();
-        int x0 = std::clamp(int(std::floor((r.left - gx0_) / cell_)), 0, gw_ - 1);
-        int x1 = std::clamp(int(std::floor((r.right - gx0_) / cell_)), 0, gw_ - 1);
-        int y0 = std::clamp(int(std::floor((r.top - gy0_) / cell_)), 0, gh_ - 1);
-        int y1 = std::clamp(int(std::floor((r.bottom - gy0_) / cell_)), 0, gh_ - 1);
+        int x0 = grid_cell(r.left, gx0_, cell_, gw_);
+        int x1 = grid_cell(r.right, gx0_, cell_, gw_);
+        int y0 = grid_cell(r.top, gy0_, cell_, gh_);
+        int y1 = grid_cell(r.bottom, gy0_, cell_, gh_);
         if (x0 == i->cx0_ && x1 == i->cx1_ && y0 == i->cy0_ && y1 == i->cy1_) {
             i->box_ = r;
             return;

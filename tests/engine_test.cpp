@@ -410,3 +410,24 @@ TEST(views, a_room_is_fitted_to_the_display_and_touches_come_back_through_the_sa
     }
     eng::set_display_size(960, 640);
 }
+
+TEST(rooms, views_beyond_a_display_are_refused_at_their_line) {
+    eng::registry reg;
+    reg.finish();
+    for (auto [line, ok] : std::vector<std::pair<std::string, bool>>{
+             {"view 0 0 0 960 640", true},
+             {"view 0 0 0 960 640 port 0 0 1920 1280", true},
+             {"view 0 0 0 1e300 640", false},
+             {"view 0 0 0 960 16385", false},
+             {"view 0 0 0 960 640 port 0 0 1000000000 1000000000", false},
+             {"view 0 0 0 960 640 port -1000000000 0 960 640", false}}) {
+        std::string text = "size 960 640\n" + line + "\n";
+        try {
+            eng::parse_room(eng::parse_data(text, "r.txt"), "room_t", reg);
+            EXPECT_TRUE(ok) << line;
+        } catch (const eng::data_error& e) {
+            EXPECT_FALSE(ok) << line << ": " << e.what();
+            EXPECT_EQ(e.line, 2) << line;
+        }
+    }
+}

@@ -1,5 +1,5 @@
-// Runs the game program itself, as a player or a script would: its exit code, what it wrote to
-// standard error, and a way to start it and wait for it later.
+// Runs the game program itself, as a player or a script would: its exit code and what it wrote
+// to standard error. A run that hangs is ended after a minute and reads as killed.
 #pragma once
 #include <string>
 #include <vector>
@@ -7,13 +7,25 @@
 #include <sys/types.h>
 
 struct program_run {
-    int code = -1;     // the exit code; 128 + the signal when one ended it
-    std::string err;   // standard error
+    int code = -1;    // the exit code; 128 + the signal when one ended it
+    std::string err;  // standard error
 };
 
-// Starts the program with these arguments (standard output is dropped); returns its process.
-pid_t start_program(const std::vector<std::string>& args, const std::string& err_file);
-// Waits for a started program and reads what it wrote to standard error.
-program_run wait_program(pid_t pid, const std::string& err_file);
-// Both at once.
+// The program started with these arguments (standard output dropped), running on its own.
+class running_program {
+public:
+    explicit running_program(const std::vector<std::string>& args);
+    ~running_program();
+    running_program(const running_program&) = delete;
+    running_program& operator=(const running_program&) = delete;
+    bool finished();     // without waiting
+    program_run wait();  // waits for it to end
+
+private:
+    pid_t pid_ = -1;
+    std::string dir_;
+    bool ended_ = false;
+    int status_ = 0;
+};
+
 program_run run_program(const std::vector<std::string>& args);

@@ -2,21 +2,36 @@
 // save, a relaunch that gives everything back, and hostile or damaged files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "core/save.h"
 #include "core/game.h"
+#include "core/starter.h"
 #include "core/tables.h"
 #include "engine/assets.h"
 #include "engine/data.h"
 #include "engine/gfx/backend.h"
 #include "engine/ini.h"
+#include "engine/log.h"
+#include "engine/storage.h"
+#include "disk_full.h"
+#include "program.h"
 #include "sim.h"
 
 namespace {
@@ -414,9 +429,9 @@ TEST(save, debug_mode_writes_nothing) {
 TEST(save, a_failed_write_says_so_and_keeps_the_old_file) {
     save_dir d;
     write_file(d.file(), "[savegame]\nh_init=777\n");
-    std::filesystem::create_directories(d.file() + ".tmp");
     sim s{{.save_dir = d.path}};
     s.g().cash = 5;
+    disk_full full;
     auto* o = static_cast<game::o_save*>(s.create("o_save", 0, 0));
     EXPECT_EQ(o->toast, "-SAVE FAILED-");
     EXPECT_EQ(save_text(d.path), "[savegame]\nh_init=777\n");
@@ -568,4 +583,277 @@ TEST(save, hostile_label_texts_load_dump_and_draw_as_valid_text) {
         EXPECT_FALSE(seen.empty()) << r.what;
         for (char32_t c : seen) EXPECT_TRUE(c != 0xFFFD && c >= 32 && c != 127) << r.what << ": U+" << std::hex << unsigned(c);
     }
+}
+
+namespace {
+
+// A complete save as the game writes it, holding these credits.
+std::string complete_save(double cash) {
+    save_dir d;
+    sim s{{.save_dir = d.path}};
+    s.g().cash = cash;
+    s.create("o_save", 0, 0);
+    return save_text(d.path);
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// What the folder holds, but for the lock file every launch keeps there: each entry with the
+// name of the save it holds, "folder (n entries)", or "other".
+std::map<std::string, std::string> folder_holds(const std::string& dir, const std::map<std::string, std::string>& saves) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name == "drakmoor100.ini.lock") continue;
+        if (e.is_symlink()) {
+            out[name] = "link";
+        } else if (e.is_directory()) {
+            out[name] = "folder (" + std::to_string(std::distance(fs::directory_iterator(e.path()), fs::directory_iterator())) +
+                        " entries)";
+        } else {
+            auto it = saves.find(read_all(e.path().string()));
+            out[name] = it == saves.end() ? "other" : it->second;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(save, each_state_of_the_save_folder_loads_its_progress_and_leaves_its_files) {
+    namespace fs = std::filesystem;
+    const std::string a = complete_save(4242), b = complete_save(5151), fresh = complete_save(9999);
+    const std::map<std::string, std::string> saves = {{a, "A"}, {b, "B"}, {fresh, "new"}};
+    const std::string m = "drakmoor100.ini", bak = m + ".bak";
+    // A cut at a line boundary reads cleanly but ends before the last key; a cut inside a line
+    // (after the balance, inside "killstotal") leaves a line that is not read.
+    const std::string cut_at_line = a.substr(0, a.find('\n', a.size() / 2) + 1);
+    const std::string cut_in_line = a.substr(0, a.find("killstotal") + 4);
+    const std::string victim = temp_dir() + "/victim.txt";
+    struct state_case {
+        std::string what;
+        std::function<void(const std::string& dir)> make;
+        double loads;
+        std::string says;  // in the log; empty: no word about the save file
+        std::map<std::string, std::string> after;
+        std::string toast = "-GAME SAVED-";
+    };
+    auto put = [](const std::string& path, const std::string& text) { write_file(path, text); };
+    const std::vector<state_case> rows = {
+        {"main only", [&](auto& d) { put(d + "/" + m, a); }, 4242, "", {{m, "new"}, {bak, "A"}}},
+        {"main and backup", [&](auto& d) { put(d + "/" + m, a), put(d + "/" + bak, b); }, 4242, "",
+         {{m, "new"}, {bak, "A"}}},
+        {"backup only", [&](auto& d) { put(d + "/" + bak, b); }, 5151, " is missing; reading its backup",
+         {{m, "new"}, {bak, "B"}}},
+        {"temporary files only",
+         [&](auto& d) { put(d + "/" + m + ".tmp", a), put(d + "/" + m + ".tmp-x1y2z3", a.substr(0, 100)); }, 25000,
+         "removed the leftover temporary file", {{m, "new"}}},
+        {"main cut at a line boundary, complete backup", [&](auto& d) { put(d + "/" + m, cut_at_line), put(d + "/" + bak, b); },
+         5151, " is incomplete: it ends before its last key, buyed940; reading its backup", {{m, "new"}, {bak, "B"}}},
+        {"main cut at a line boundary, no backup", [&](auto& d) { put(d + "/" + m, cut_at_line); }, 4242,
+         " is incomplete: it ends before its last key, buyed940 and has no backup; keeping its", {{m, "new"}}},
+        {"main cut inside a line, no backup", [&](auto& d) { put(d + "/" + m, cut_in_line); }, 4242,
+         " ends inside a line and has no backup; keeping its", {{m, "new"}}},
+        {"empty main, complete backup", [&](auto& d) { put(d + "/" + m, ""), put(d + "/" + bak, b); }, 5151,
+         " holds no progress; reading its backup", {{m, "new"}, {bak, "B"}}},
+        {"folder in place of the file", [&](auto& d) { put(d + "/" + m + "/keep", "x"); }, 25000,
+         " is a folder, not a file and has no backup; starting from the defaults", {{m, "folder (1 entries)"}},
+         "-SAVE FAILED-"},
+        {"folder in place of the file, complete backup", [&](auto& d) { put(d + "/" + m + "/keep", "x"), put(d + "/" + bak, b); },
+         5151, " is a folder, not a file; reading its backup", {{m, "folder (1 entries)"}, {bak, "B"}}, "-SAVE FAILED-"},
+        {"link in place of the temporary file",
+         [&](auto& d) { put(d + "/" + m, a), put(victim, "victim"), fs::create_symlink(victim, d + "/" + m + ".tmp"); },
+         4242, "removed the leftover temporary file", {{m, "new"}, {bak, "A"}}},
+    };
+    for (const state_case& r : rows) {
+        SCOPED_TRACE(r.what);
+        save_dir d;
+        r.make(d.path);
+        const std::string log = temp_dir() + "/drakmoor.log";
+        eng::log_open(log);
+        {
+            sim s{{.save_dir = d.path}};
+            EXPECT_EQ(s.g().cash, r.loads);
+            s.g().cash = 9999;
+            EXPECT_EQ(static_cast<game::o_save*>(s.create("o_save", 0, 0))->toast, r.toast);
+        }
+        eng::log_close();
+        const std::string said = read_all(log);
+        fs::remove_all(fs::path(log).parent_path());
+        if (r.says.empty()) EXPECT_EQ(said.find("save file"), std::string::npos) << said;
+        else EXPECT_NE(said.find(r.says), std::string::npos) << said;
+        EXPECT_EQ(folder_holds(d.path, saves), r.after) << said;
+    }
+    EXPECT_EQ(read_all(victim), "victim");
+    fs::remove_all(fs::path(victim).parent_path());
+}
+
+TEST(save, a_second_copy_on_the_same_folder_saves_nothing_and_says_so) {
+    namespace fs = std::filesystem;
+    save_dir d;
+    sim s{{.save_dir = d.path}};  // the first copy, which holds the folder
+    // The second copy, the program itself, tries to save every other frame while the first
+    // saves as fast as it can.
+    std::string script;
+    for (int f = 1; f < 6000; f += 2) script += std::to_string(f) + " create o_save 0 0\n";
+    const std::string script_dir = temp_dir();
+    write_file(script_dir + "/saves.script", script);
+    running_program second({"--headless", "--frames", "6000", "--save-dir", d.path, "--script", script_dir + "/saves.script"});
+    int saves = 0;
+    std::string last, before_last;
+    do {
+        s.g().cash = 1000 + saves++;
+        auto* o = static_cast<game::o_save*>(s.create("o_save", 0, 0));
+        ASSERT_EQ(o->toast, "-GAME SAVED-");
+        before_last = std::exchange(last, save_text(d.path));
+    } while (!second.finished() && saves < 100000);
+    program_run p = second.wait();
+    fs::remove_all(script_dir);
+    EXPECT_EQ(p.code, 0) << p.err;
+    EXPECT_NE(p.err.find("is in use by another copy of the game (process " + std::to_string(getpid()) + "); progress will not be saved"),
+              std::string::npos)
+        << p.err;
+    EXPECT_NE(p.err.find("progress not saved: another copy of the game holds the save folder"), std::string::npos) << p.err;
+    // The folder holds the first copy's last save and the one before it as the backup, whole.
+    EXPECT_EQ(save_text(d.path), last);
+    EXPECT_EQ(read_all(d.file() + ".bak"), before_last);
+    for (const auto& e : fs::directory_iterator(d.path))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+
+    // Seen from inside: a copy that finds the folder held says so on its screen at each save.
+    std::string elsewhere = temp_dir();
+    { sim away{{.save_dir = elsewhere}}; }  // this process lets go of the folder
+    int holder = ::open((d.file() + ".lock").c_str(), O_RDWR);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    {
+        sim third{{.save_dir = d.path}};
+        third.g().cash = 5;
+        EXPECT_EQ(static_cast<game::o_save*>(third.create("o_save", 0, 0))->toast, "-SAVE FAILED-");
+        EXPECT_TRUE(game::saving_blocked());
+    }
+    ::close(holder);
+    EXPECT_EQ(save_text(d.path), last);
+    fs::remove_all(elsewhere);
+}
+
+namespace {
+
+// Holds every write of the writing thread at its start until the test lets it go, and counts them.
+struct held_writes {
+    std::mutex m;
+    std::condition_variable cv;
+    int started = 0, allowed = 0;
+    held_writes() {
+        eng::set_write_hook([this](const std::string&) {
+            std::unique_lock<std::mutex> l(m);
+            ++started;
+            cv.notify_all();
+            cv.wait(l, [&] { return allowed >= started; });
+        });
+    }
+    ~held_writes() {
+        allow(1000);
+        eng::set_write_hook(nullptr);
+    }
+    void allow(int n) {
+        std::lock_guard<std::mutex> l(m);
+        allowed += n;
+        cv.notify_all();
+    }
+    void until_started(int n) {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return started >= n; });
+    }
+};
+
+double saved_cash(const std::string& text) {
+    auto at = text.find("h_init = ");
+    return at == std::string::npos ? -1 : std::stod(text.substr(at + 9));
+}
+
+// Runs frames until the toast has its word (the write's result came back to the frame).
+bool run_until_told(sim& s, const std::vector<eng::instance*>& saves) {
+    for (int k = 0; k < 5000; ++k) {
+        bool all = true;
+        for (eng::instance* i : saves) all = all && !static_cast<game::o_save*>(i)->toast.empty();
+        if (all) return true;
+        s.run(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(save, the_write_runs_off_the_frame_with_the_progress_of_its_frame) {
+    save_dir d;
+    sim s{{.save_dir = d.path}};
+    game::launch().save_waits = false;  // as with a window
+    held_writes held;
+    s.g().cash = 1000;
+    auto* first = s.create("o_save", 0, 0);
+    s.g().cash = 2000;  // after the save's creation, in the same frame: not in the file
+    held.until_started(1);
+    s.run(5);  // frames go on while the write is held
+    EXPECT_EQ(static_cast<game::o_save*>(first)->toast, "") << "nothing is said before the write ends";
+    EXPECT_FALSE(std::filesystem::exists(d.file()));
+    // Two more while the first is in flight: the newer replaces the one still waiting.
+    auto* second = s.create("o_save", 0, 0);
+    s.g().cash = 3000;
+    auto* third = s.create("o_save", 0, 0);
+    held.allow(2);
+    ASSERT_TRUE(run_until_told(s, {first, second, third}));
+    for (eng::instance* i : {first, second, third}) EXPECT_EQ(static_cast<game::o_save*>(i)->toast, "-GAME SAVED-");
+    EXPECT_EQ(held.started, 2) << "the waiting snapshot was replaced, not written";
+    EXPECT_EQ(saved_cash(save_text(d.path)), 3000);
+    EXPECT_EQ(saved_cash(read_all(d.file() + ".bak")), 1000);
+
+    // A game restart reads the file only once the write in flight has ended.
+    s.g().cash = 4000;
+    s.create("o_save", 0, 0);
+    held.until_started(3);
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        held.allow(1);
+    });
+    s.rt().game_restart();
+    s.run(1);
+    later.join();
+    EXPECT_EQ(s.g().cash, 4000);
+    game::launch().save_waits = true;
+}
+
+TEST(save, a_failed_write_off_the_frame_still_says_so_even_after_its_room) {
+    save_dir d;
+    write_file(d.file(), "[savegame]\nh_init=777\n");
+    sim s{{.save_dir = d.path}};
+    game::launch().save_waits = false;
+    {
+        held_writes held;
+        disk_full full;
+        auto* told = s.create("o_save", 0, 0);
+        auto* gone = s.create("o_save", 0, 0);
+        held.until_started(1);
+        gone->destroy();  // its toast leaves, as at a room change, before the write ends
+        s.run(1);
+        held.allow(2);
+        ASSERT_TRUE(run_until_told(s, {told}));
+        EXPECT_EQ(static_cast<game::o_save*>(told)->toast, "-SAVE FAILED-");
+        eng::wait_for_writes();
+        s.run(1);
+    }
+    // Both writes failed: the one whose toast was gone is told by a toast of its own.
+    int failed = 0;
+    for (eng::instance* i : s.rt().instances())
+        if (i->alive() && i->is_a(eng::oid<game::o_save>()))
+            failed += static_cast<game::o_save*>(i)->toast == "-SAVE FAILED-";
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(save_text(d.path), "[savegame]\nh_init=777\n");
+    game::launch().save_waits = true;
 }
