@@ -82,7 +82,7 @@ struct state {
     // The layout record: drawing units to display pixels in the current pass (off inside a
     // handler's own render target).
     struct probe_map {
-        bool on = false, gui = false;
+        bool on = true, gui = false;
         double ax = 1, bx = 0, ay = 1, by = 0;
     };
     std::vector<drawn_item>* record = nullptr;
