@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
         try {
             gfx::check_all_recipes(eng::assets());
             game::check_required_names(rt, data_dir);
+            game::check_room_contents(rt);
         } catch (const eng::data_error& e) {
             std::cerr << e.what() << '\n';
             return 1;

@@ -65,6 +65,44 @@ void check_required_names(eng::runtime& r, const std::string& dir) {
     }
 }
 
+namespace {
+
+// A kind of room, known by its name, and what every room of that kind must hold.
+struct room_kind {
+    const char* what;  // the rule, as the fault reports it
+    bool (*is)(const std::string& room);
+    bool (*holds)(eng::runtime& r, const eng::room_data& room);
+};
+
+bool is_stage(const std::string& n) { return n.starts_with("room_stage") || n == "room_tutorial"; }
+
+bool places(eng::runtime& r, const eng::room_data& room, const char* object) {
+    const eng::object_id id = r.objects().find(object);
+    for (const eng::placed_instance& p : room.placed)
+        if (p.obj == id) return true;
+    return false;
+}
+
+const room_kind room_kinds[] = {
+    // The desktop's radial blur shows view 1, the play field that view 0 shows.
+    {"stages on the desktop hold o_rad0 and a view 1 showing view 0's play field", is_stage,
+     [](eng::runtime& r, const eng::room_data& room) {
+         return places(r, room, "o_rad0") && room.views[1].enabled && eng::same_picture(room.views[0], room.views[1]);
+     }},
+};
+
+}  // namespace
+
+void check_room_contents(eng::runtime& r) {
+    for (std::size_t id = 0; id < r.room_count(); ++id) {
+        const eng::room_data* room = r.room_at(eng::room_id(id));
+        if (!room) continue;
+        for (const room_kind& k : room_kinds)
+            if (k.is(room->name) && !k.holds(r, *room))
+                throw eng::data_error(room->file.empty() ? room->name : room->file, 0, std::string("a room of its kind must hold what the game places there: ") + k.what);
+    }
+}
+
 void install(eng::runtime& r, const launch_options& o) {
     eng::set_platform(o.platform);
     eng::set_display_size(o.display_w, o.display_h);

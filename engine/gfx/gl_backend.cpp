@@ -62,7 +62,11 @@ void main() { o_col = texture(u_tex, v_uv) * v_col; }
 )";
 
 // The radial blur: the picture smeared along the rays from radial_origin (fractions of the
-// picture) by radial_blur, and brightened by radial_bright (0.3 leaves it as it is).
+// picture) by radial_blur, and brightened by radial_bright (0.3 leaves it as it is). Three
+// quarters of each pixel is the average of the picture along its ray toward the origin, over a
+// stretch radial_blur times its distance; the rest is the pixel itself. The stretch is read
+// whole texels at a time, one every two texels of it and at most twelve, so a pixel near the
+// origin, whose stretch is short, costs little and stays sharp.
 const char* radial_src = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_col;
@@ -72,11 +76,20 @@ uniform float radial_blur;
 uniform float radial_bright;
 out vec4 o_col;
 void main() {
+    ivec2 size = textureSize(u_tex, 0);
+    vec2 texels = vec2(size);
     vec2 ray = v_uv - radial_origin;
-    vec4 sum = vec4(0.0);
-    const int n = 12;
-    for (int i = 0; i < n; ++i) sum += texture(u_tex, radial_origin + ray * (1.0 - radial_blur * float(i) / float(n - 1)));
-    vec4 c = mix(texture(u_tex, v_uv), sum / float(n), 0.75);
+    float stretch = length(ray * texels) * radial_blur;
+    int n = int(clamp(ceil(stretch * 0.5), 1.0, 12.0));
+    float step = n > 1 ? radial_blur / float(n - 1) : 0.0;
+    ivec2 last = size - 1;
+    vec4 here = texelFetch(u_tex, clamp(ivec2(v_uv * texels), ivec2(0), last), 0);
+    vec4 sum = here;
+    for (int i = 1; i < n; ++i) {
+        vec2 p = radial_origin + ray * (1.0 - step * float(i));
+        sum += texelFetch(u_tex, clamp(ivec2(p * texels), ivec2(0), last), 0);
+    }
+    vec4 c = mix(here, sum / float(n), 0.75);
     c.rgb *= 0.88 + 0.4 * radial_bright;
     o_col = c * v_col;
 }
