@@ -335,9 +335,25 @@ TEST_F(gl_test, a_shock_ring_bends_the_picture_in_a_band_around_its_circle) {
     ring.draw();
     gfx::end_frame();
     gfx::image im = gfx::read_frame();
-    eng::set_runtime(nullptr);
     EXPECT_EQ(ring.radius, 40);
     EXPECT_TRUE(matches_image(im, "scenery_ring.png"));
+    // Drawn into the very target it bends, as in view 0's picture, the ring reads a copy of the
+    // part around it and gives the same picture.
+    int same = gfx::surface_create(disp_w, disp_h);
+    ASSERT_TRUE(gfx::surface_set_target(same));
+    draw_test_picture(disp_w, disp_h);
+    gfx::surface_reset_target();
+    ring.tex = gfx::surface_texture(same);
+    ring.radius = 35;
+    gfx::begin_frame();
+    gfx::begin_view(0, 0, disp_w, disp_h, 0, 0, 0, disp_w, disp_h, same);
+    ring.draw();
+    gfx::begin_gui(disp_w, disp_h);
+    gfx::draw_surface(same, 0, 0);
+    gfx::end_frame();
+    EXPECT_TRUE(matches_image(gfx::read_frame(), "scenery_ring.png"));
+    gfx::surface_free(same);
+    eng::set_runtime(nullptr);
 
     // On the ring's circle the picture from 64 px further out shows (x 224 lies between two
     // bars); beyond the band's outer edge, 90 px out, it is the picture itself.

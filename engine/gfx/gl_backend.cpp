@@ -384,13 +384,13 @@ public:
         target_dirty_ = true;
     }
 
-    region surface_region(int id, bool own_target) override {
+    region surface_region(int id, bool own_target, const region& used) override {
         auto it = surfaces_.find(id);
         if (it == surfaces_.end()) return {};
         gl_surface& s = it->second;
         if (!own_target) return {s.slot, 0, 0, 1, 1};
         // Reading a target while drawing into it is undefined in OpenGL: draw from a copy of
-        // what it holds so far.
+        // what it holds so far, of the part that is read (and a texel more for smooth sampling).
         flush();
         if (!s.snap_fbo) {
             s.snap_slot = new_texture(s.w, s.h, nullptr, GL_CLAMP_TO_EDGE);
@@ -398,12 +398,20 @@ public:
             glBindFramebuffer(GL_FRAMEBUFFER, s.snap_fbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texs_[std::size_t(s.snap_slot)].id, 0);
         }
-        glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.snap_fbo);
-        glBlitFramebuffer(0, 0, s.w, s.h, 0, 0, s.w, s.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glEnable(GL_SCISSOR_TEST);
-        target_dirty_ = true;
+        auto texel = [](float t, int size, int round) {
+            if (!std::isfinite(t)) return round > 0 ? size : 0;
+            return std::clamp(int(round > 0 ? std::ceil(t * size) : std::floor(t * size)) + round, 0, size);
+        };
+        const int x0 = texel(used.u0, s.w, -1), y0 = texel(used.v0, s.h, -1);
+        const int x1 = texel(used.u1, s.w, 1), y1 = texel(used.v1, s.h, 1);
+        if (x1 > x0 && y1 > y0) {
+            glDisable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.snap_fbo);
+            glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glEnable(GL_SCISSOR_TEST);
+            target_dirty_ = true;
+        }
         return {s.snap_slot, 0, 0, 1, 1};
     }
 
