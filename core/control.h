@@ -62,6 +62,7 @@ private:
     void brask_and_parallax();
     void voice_cues();
     void derive();
+    void roll_damage_number();  // this frame's roll of what the damage numbers show
     void derive_store_records();
     void frame_rate_watch();
     void post_achievements();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/game_state.h"
+#include "core/room_contents.h"
 #include "core/save.h"
 #include "core/starter.h"
 #include "engine/assets.h"
@@ -37,15 +38,13 @@ void load_data(eng::runtime& r, const std::string& dir) {
     eng::settings_load(eng::read_data_file((fs::path(dir) / "assets" / "settings.txt").string()));
     if (r.objects().size() == 0) register_objects(r.objects());
     // Object data: every file under assets/objects/, in name order.
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(fs::path(dir) / "assets" / "objects"))
-        if (e.path().extension() == ".txt") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& p : files) r.objects().load_object_data(eng::read_data_file(p.string()));
+    for (const std::string& p : eng::data_files_in((fs::path(dir) / "assets" / "objects").string()))
+        r.objects().load_object_data(eng::read_data_file(p));
     r.objects().finish();
     r.load_rooms(dir);
     register_room_codes(r.hooks());
     check_stage_rooms(r);
+    check_room_contents(r);
 }
 
 void check_required_names(eng::runtime& r, const std::string& dir) {
@@ -62,44 +61,6 @@ void check_required_names(eng::runtime& r, const std::string& dir) {
                                               r.objects().at(r.objects().find(name)).has_class
                                         : (l.fail("unknown kind '" + kind + "'"), false);
         if (!found) l.fail("no " + kind + " named '" + name + "'");
-    }
-}
-
-namespace {
-
-// A kind of room, known by its name, and what every room of that kind must hold.
-struct room_kind {
-    const char* what;  // the rule, as the fault reports it
-    bool (*is)(const std::string& room);
-    bool (*holds)(eng::runtime& r, const eng::room_data& room);
-};
-
-bool is_stage(const std::string& n) { return n.starts_with("room_stage") || n == "room_tutorial"; }
-
-bool places(eng::runtime& r, const eng::room_data& room, const char* object) {
-    const eng::object_id id = r.objects().find(object);
-    for (const eng::placed_instance& p : room.placed)
-        if (p.obj == id) return true;
-    return false;
-}
-
-const room_kind room_kinds[] = {
-    // The desktop's radial blur shows view 1, the play field that view 0 shows.
-    {"stages on the desktop hold o_rad0 and a view 1 showing view 0's play field", is_stage,
-     [](eng::runtime& r, const eng::room_data& room) {
-         return places(r, room, "o_rad0") && room.views[1].enabled && eng::same_picture(room.views[0], room.views[1]);
-     }},
-};
-
-}  // namespace
-
-void check_room_contents(eng::runtime& r) {
-    for (std::size_t id = 0; id < r.room_count(); ++id) {
-        const eng::room_data* room = r.room_at(eng::room_id(id));
-        if (!room) continue;
-        for (const room_kind& k : room_kinds)
-            if (k.is(room->name) && !k.holds(r, *room))
-                throw eng::data_error(room->file.empty() ? room->name : room->file, 0, std::string("a room of its kind must hold what the game places there: ") + k.what);
     }
 }
 

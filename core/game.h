@@ -29,16 +29,14 @@ void register_hangar(eng::registry& r);
 // Room creation codes by name.
 void register_room_codes(eng::runtime_hooks& h);
 
-// Loads every data file into the runtime: assets, settings, object data, rooms.
+// Loads every data file into the runtime: assets, settings, object data, rooms, and checks the
+// rooms' rules (how stages end, what each kind of room holds).
 // Throws eng::data_error naming the file and line of the first fault.
 void load_data(eng::runtime& r, const std::string& data_dir);
 
 // Checks that every name in assets/required.txt (the sprites, sounds, fonts, paths and rooms the
 // game's rules name) exists; throws eng::data_error at the first that does not.
 void check_required_names(eng::runtime& r, const std::string& data_dir);
-// Checks that every kind of room holds what the game places in it (for --validate): the first
-// fault is thrown as a data_error naming the room's file.
-void check_room_contents(eng::runtime& r);
 
 // Prepares a runtime for a run with these options (platform, display, save place, seed).
 void install(eng::runtime& r, const launch_options& o);

@@ -231,11 +231,9 @@ bool same_picture(const view_def& a, const view_def& b) {
 }
 
 void runtime::run_drawing() {
-    // The ports of the views drawn to the display span the picture that fills the display.
+    // The ports of the views span the picture fitted into the display (view_on_display).
     int port_w = 0, port_h = 0;
-    for (const view_def& vw : views_)
-        if (vw.enabled && vw.surface < 0)
-            port_w = std::max(port_w, vw.port_x + vw.port_w), port_h = std::max(port_h, vw.port_y + vw.port_h);
+    port_span(port_w, port_h);
     gfx::begin_frame(port_w, port_h);
     // Draw handlers run in logic runs too: several of them keep flags such as the overlay.
     draw_list_.clear();
@@ -289,7 +287,9 @@ void runtime::run_drawing() {
         for (instance* in : draw_list_) {
             while (h < hooks.size() && hooks[h].depth > in->depth) hooks[h++].draw();
             if (!in->alive()) continue;
+            gfx::set_drawing_owner(in);
             in->draw();
+            gfx::set_drawing_owner(nullptr);
         }
         while (h < hooks.size()) hooks[h++].draw();
         for (const bg_layer& l : layers_)
@@ -303,7 +303,11 @@ void runtime::run_drawing() {
     if (hooks_.views_drawn) hooks_.views_drawn();
     gfx::begin_gui(gui_w_, gui_h_);
     for (instance* in : draw_list_)
-        if (in->alive() && in->active()) in->draw_gui();
+        if (in->alive() && in->active()) {
+            gfx::set_drawing_owner(in);
+            in->draw_gui();
+            gfx::set_drawing_owner(nullptr);
+        }
     gfx::end_frame();
 }
 

@@ -141,6 +141,17 @@ public:
     int add_draw_hook(double depth, std::function<void()> f);
     void remove_draw_hook(int id);
 
+    // Where view n shows on the display, in display pixels. The ports of the enabled views span
+    // one picture, which is scaled uniformly to fit the display and centred in it: a room meets
+    // a display of another shape with bars beside or above it, never stretched. Drawing, the
+    // pointer and the pictures of views drawn into render targets all go through this.
+    struct display_rect {
+        double x = 0, y = 0, w = 0, h = 0;
+    };
+    display_rect view_on_display(int n) const;
+    // The size the ports of the enabled views span (the display's own size without a view).
+    void port_span(int& w, int& h) const;
+
     // Pointer in room coordinates, through view 0.
     double mouse_x(int device = 0) const;
     double mouse_y(int device = 0) const;

@@ -92,16 +92,15 @@ picture_box port_in_target(int surface, const eng::view_def& v) {
     return {v.port_x * tw, v.port_y * th, (v.port_x + v.port_w) * tw, (v.port_y + v.port_h) * th};
 }
 
-// Draws a view's picture from its target where the view would have shown on the display, in
-// GUI coordinates: the display shows the ports of all enabled views stretched over it.
-void show_view_picture(int surface, const eng::view_def& v) {
-    int pw = 1, ph = 1;
-    for (int n = 0; n < 8; ++n) {
-        const eng::view_def& o = eng::view(n);
-        if (o.enabled) pw = std::max(pw, o.port_x + o.port_w), ph = std::max(ph, o.port_y + o.port_h);
-    }
-    double sx = double(eng::rt().gui_width()) / pw, sy = double(eng::rt().gui_height()) / ph;
-    double x0 = v.port_x * sx, y0 = v.port_y * sy, x1 = (v.port_x + v.port_w) * sx, y1 = (v.port_y + v.port_h) * sy;
+// Draws view n's picture from its target where the view would have shown on the display, in
+// GUI coordinates.
+void show_view_picture(int surface, int n) {
+    const eng::view_def& v = eng::view(n);
+    const eng::runtime& r = eng::rt();
+    const eng::runtime::display_rect d = r.view_on_display(n);
+    const double sx = double(r.gui_width()) / std::max(1, r.display_width());
+    const double sy = double(r.gui_height()) / std::max(1, r.display_height());
+    const double x0 = d.x * sx, y0 = d.y * sy, x1 = (d.x + d.w) * sx, y1 = (d.y + d.h) * sy;
     picture_box b = port_in_target(surface, v);
     gfx::primitive_begin_strip(gfx::surface_texture(surface));
     gfx::vertex(x0, y0, b.u0, b.v0, eng::c_white, 1);
@@ -139,13 +138,13 @@ void show_pictures() {
     const gfx::blend was = gfx::get_blend();
     gfx::set_blend(gfx::blend::normal);
     gfx::shader_reset();
-    if (plain) show_view_picture(plain_pic, eng::view(0));
+    if (plain) show_view_picture(plain_pic, 0);
     if (blurred) {
         gfx::shader_set(radial_shader());
         gfx::shader_set_uniform("radial_origin", blur->origin_x, blur->origin_y);
         gfx::shader_set_uniform("radial_blur", blur->blur);
         gfx::shader_set_uniform("radial_bright", blur->bright);
-        show_view_picture(blur_pic, eng::view(1));
+        show_view_picture(blur_pic, 1);
         gfx::shader_reset();
     }
     gfx::set_blend(was);

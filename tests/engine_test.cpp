@@ -7,6 +7,8 @@
 
 #include "engine/assets.h"
 #include "engine/data.h"
+#include "engine/device.h"
+#include "engine/gfx/draw.h"
 #include "engine/math.h"
 #include "engine/random.h"
 #include "engine_fixture.h"
@@ -388,4 +390,61 @@ TEST(timers, a_timer_armed_in_a_handler_counts_from_the_next_frame) {
     b.run(5);
     ASSERT_EQ(c->fired.size(), 2u);
     EXPECT_EQ(c->fired[1].second - c->fired[0].second, 3u);  // as if armed in a step
+}
+
+namespace {
+// Draws its sprite where it stands and on the GUI layer at the same numbers.
+struct t_marker : eng::instance {
+    void draw() override { gfx::draw_sprite(eng::assets().sprite("test_box"), 0, x, y); }
+    void draw_gui() override { gfx::draw_sprite(eng::assets().sprite("test_box"), 0, x, y); }
+};
+}  // namespace
+
+// A 960 x 640 room meets a display of another shape scaled uniformly and centred, with bars
+// beside or above it; a touch lands where its picture is, and the GUI layer keeps the display.
+TEST(views, a_room_is_fitted_to_the_display_and_touches_come_back_through_the_same_fit) {
+    struct fit {
+        int w, h;
+        double x, y, scale;
+    };
+    for (auto [w, h, fx, fy, k] : {fit{960, 640, 0, 0, 1}, fit{480, 320, 0, 0, 0.5}, fit{1920, 1080, 150, 0, 1.6875},
+                                   fit{2048, 1536, 0, 85 + 1.0 / 3, 2048.0 / 960}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        bare b;
+        b.start_with<t_marker>({"t_marker"});
+        eng::set_display_size(w, h);  // the drawing's display, as the start-up gives both
+        b.rt->set_display(w, h);
+        b.rt->set_gui_size(w, h);
+        const eng::runtime::display_rect d = b.rt->view_on_display(0);
+        EXPECT_NEAR(d.x, fx, 1e-9);
+        EXPECT_NEAR(d.y, fy, 1e-9);
+        EXPECT_NEAR(d.w, 960 * k, 1e-9);
+        EXPECT_NEAR(d.h, 640 * k, 1e-9);
+
+        // The picture: a room point at display fit + point × scale, a GUI point where it is.
+        auto* m = eng::instance_create<t_marker>(300, 200);
+        std::vector<gfx::drawn_item> drawn;
+        gfx::record_drawing(&drawn);
+        b.run(1);
+        gfx::record_drawing(nullptr);
+        ASSERT_EQ(drawn.size(), 2u);
+        EXPECT_FALSE(drawn[0].gui);
+        EXPECT_EQ(drawn[0].owner, m);
+        EXPECT_NEAR(drawn[0].at.x0, fx + (300 - 10) * k, 1e-6);  // the box sprite's origin is (10, 5)
+        EXPECT_NEAR(drawn[0].at.y1, fy + (200 + 5) * k, 1e-6);
+        EXPECT_TRUE(drawn[1].gui);
+        EXPECT_NEAR(drawn[1].at.x0, 290, 1e-6);
+        EXPECT_NEAR(drawn[1].at.y0, 195, 1e-6);
+
+        // The touch, at the picture of room point (300, 200) and on a bar's outer edge.
+        b.rt->input().queue({eng::input_event::down, 0, fx + 300 * k, fy + 200 * k});
+        b.run(1);
+        EXPECT_NEAR(b.rt->mouse_x(), 300, 1e-6);
+        EXPECT_NEAR(b.rt->mouse_y(), 200, 1e-6);
+        b.rt->input().queue({eng::input_event::move, 0, 0, 0});
+        b.run(1);
+        EXPECT_NEAR(b.rt->mouse_x(), -fx / k, 1e-6);
+        EXPECT_NEAR(b.rt->mouse_y(), -fy / k, 1e-6);
+    }
+    eng::set_display_size(960, 640);
 }

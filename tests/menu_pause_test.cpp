@@ -85,22 +85,36 @@ const route routes[] = {
 }  // namespace
 
 TEST(menu_pause, closing_leaves_each_menu_screen_as_it_stood) {
-    for (const char* room : {"room_shop", "room_skilltree", "room_colonize", "room_options", "room_chooseworld"}) {
+    struct menu_screen {
+        const char* room;
+        // The store page's slots and BACK answer Escape and the Back key before its controller,
+        // and the MENU box raises Escape: each leads back to the store menu, no pause menu on
+        // the way.
+        const char* keys_lead_to = nullptr;
+    };
+    for (const menu_screen& m : {menu_screen{"room_shop"}, {"room_skilltree"}, {"room_colonize"}, {"room_options"},
+                                 {"room_chooseworld"}, {"room_shop_armor", "room_shop"}}) {
         for (const route& r : routes) {
-            SCOPED_TRACE(std::string(room) + ": " + r.name);
-            sim s{{.room = room}};
+            SCOPED_TRACE(std::string(m.room) + ": " + r.name);
+            sim s{{.room = m.room}};
             s.run(90);  // the screen's buttons have grown in
             const screen before = now(s);
             ASSERT_FALSE(before.own.empty());
 
             r.open(s);
+            if (m.keys_lead_to) {
+                s.run(1);
+                EXPECT_EQ(s.rt().room_name(), m.keys_lead_to);
+                EXPECT_EQ(pause_left(s), 0);
+                continue;
+            }
             EXPECT_EQ(s.first<game::o_control>()->menu, 1);
             EXPECT_EQ(now(s).own, before.own) << "the opening press reached the screen";
             s.run(60);  // the pause menu's buttons have grown in
             r.close(s);
             s.run(1);
 
-            EXPECT_EQ(s.rt().room_name(), room);
+            EXPECT_EQ(s.rt().room_name(), m.room);
             EXPECT_EQ(s.first<game::o_control>()->menu, 0);
             EXPECT_EQ(now(s), before);
             EXPECT_EQ(pause_left(s), 0);
@@ -111,20 +125,6 @@ TEST(menu_pause, closing_leaves_each_menu_screen_as_it_stood) {
             key(s, eng::vk_escape);
             EXPECT_EQ(pause_left(s), 8);
         }
-    }
-}
-
-TEST(menu_pause, the_store_page_takes_its_keys_back_to_the_store_menu) {
-    // Its slots and BACK answer Escape and the Back key before the controller does, and the
-    // MENU box raises Escape: every one leads to the store menu, with no pause menu on the way.
-    for (const route& r : routes) {
-        SCOPED_TRACE(r.name);
-        sim s{{.room = "room_shop_armor"}};
-        s.run(90);
-        r.open(s);
-        s.run(1);
-        EXPECT_EQ(s.rt().room_name(), "room_shop");
-        EXPECT_EQ(pause_left(s), 0);
     }
 }
 

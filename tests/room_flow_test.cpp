@@ -151,40 +151,8 @@ TEST(room_flow, loading_pause_freezes_the_room_for_100_frames) {
 
 TEST(room_flow, flush_room_passes_on_to_the_next_room) {
     sim s{{.room = "room_getcoins"}};
-    eng::room_data after;
-    after.name = "room_after_flush";
-    after.views[0].enabled = true;
-    s.rt().add_room(after);
+    const eng::room_id flush = s.rt().find_room("room_flush");
+    ASSERT_LT(std::size_t(flush) + 1, s.rt().room_count()) << "a room follows it in the order";
     go(s, "room_flush");
-    EXPECT_EQ(s.rt().room_name(), "room_after_flush");
-}
-
-TEST(room_flow, validation_finds_a_stage_without_the_desktop_blur_or_its_view) {
-    sim s{{.room = "room_getcoins"}};
-    EXPECT_NO_THROW(game::check_room_contents(s.rt())) << "the rooms as shipped";
-    const eng::room_data& model = *s.rt().room_at(s.rt().find_room("room_stage11"));
-    struct fault {
-        const char* name;
-        bool drop_blur, drop_view, shift_view;
-        bool refused;
-    };
-    const fault cases[] = {
-        {"room_stage_x1", true, false, false, true},
-        {"room_stage_x2", false, true, false, true},
-        {"room_stage_x3", false, false, true, true},
-        {"room_hangar_x", true, true, false, false},  // not a stage: nothing asked
-    };
-    for (const fault& c : cases) {
-        SCOPED_TRACE(c.name);
-        sim t{{.room = "room_getcoins"}};
-        eng::room_data r = model;
-        r.name = c.name, r.file = std::string(c.name) + ".room";
-        const eng::object_id blur = t.rt().objects().find("o_rad0");
-        if (c.drop_blur) std::erase_if(r.placed, [&](const eng::placed_instance& p) { return p.obj == blur; });
-        if (c.drop_view) r.views[1].enabled = false;
-        if (c.shift_view) r.views[1].x += 10;
-        t.rt().add_room(std::move(r));
-        if (c.refused) EXPECT_THROW(game::check_room_contents(t.rt()), eng::data_error);
-        else EXPECT_NO_THROW(game::check_room_contents(t.rt()));
-    }
+    EXPECT_EQ(s.rt().room(), flush + 1);
 }

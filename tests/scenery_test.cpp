@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"
+#include "core/control.h"
 #include "engine/device.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
@@ -458,4 +459,28 @@ TEST(scenery_gl, the_desktop_blur_reads_view_0s_picture_and_replaces_the_plain_o
     };
     EXPECT_EQ(differing(0, 0, 24, 24), 0);
     EXPECT_GT(differing(160, 100, 240, 160), 400);
+}
+
+// Every menu screen stands on a sky that fills the view, and a planet picture shows one whole
+// disc: tiled, a horizon cut at its picture's edges would split where two copies meet.
+TEST(scenery, menu_screens_have_a_backdrop_and_no_planet_is_tiled_apart) {
+    sim s;
+    for (std::size_t r = 1; r < s.rt().room_count(); ++r) {
+        const eng::room_data& room = *s.rt().room_at(eng::room_id(r));
+        SCOPED_TRACE(room.name);
+        bool sky = false;
+        for (const eng::bg_layer& l : room.layers) {
+            const eng::background_info* b = eng::assets().background_at(l.bg);
+            if (!l.visible || !b) continue;
+            sky = sky || (l.htiled && l.vtiled);
+            for (const eng::data_line& op : b->recipe) {
+                if (op.at(0) != "planet") continue;
+                const double x = op.num(1), y = op.num(2), radius = op.num(3);
+                EXPECT_FALSE(l.htiled && (x - radius < 0 || x + radius > b->width)) << b->name << " tiled sideways";
+                EXPECT_FALSE(l.vtiled && (y - radius < 0 || y + radius > b->height)) << b->name << " tiled upwards";
+            }
+        }
+        if (game::is_menu_room(room.name) || room.name == "room_menuoptions" || room.name == "room_getcoins")
+            EXPECT_TRUE(sky) << "a bare screen";
+    }
 }
