@@ -39,6 +39,8 @@ struct room_kind {
 const std::vector<room_kind>& room_kinds() {
     static const std::vector<room_kind> kinds{
         {"a flown stage", flown, {"o_control", "o_player"}},
+        // Stages on the desktop hold the radial blur (it removes itself elsewhere).
+        {"a stage on the desktop", flown, {"o_rad0"}},
         {"a bonus stage", bonus_stage, {"o_bonusstage_anker", "o_target_bonus", "o_draw_bonusstage"}},
         {"the orbit patrol", patrol_stage, {"o_randomstage"}},
         {"the tutorial", named("room_tutorial"), {"o_tut_basics", "o_target_bonus"}},
@@ -95,6 +97,10 @@ void check_room_contents(eng::runtime& r) {
                     throw eng::data_error(room.file, 0, room.name + " is " + k.kind + " and must hold " + object);
             }
         }
+        // The blur shows view 1, which must show view 0's play field, so one pass draws both.
+        if (flown(room.name) && (room.views[1].enabled != room.views[0].enabled ||
+                                 !eng::same_picture(room.views[0], room.views[1])))
+            throw eng::data_error(room.file, 0, room.name + " is a stage on the desktop and its view 1 must show what view 0 shows");
         if (passes_on(room, starter) && i + 1 == r.room_count())
             throw eng::data_error(room.file, 0, room.name + " passes on to the next room, and none follows it in the room order");
     }

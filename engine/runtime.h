@@ -120,7 +120,15 @@ public:
     view_def& view(int n) { return views_.at(std::size_t(n)); }
     bg_layer& layer(int n) { return layers_.at(std::size_t(n)); }
     colour& background_colour() { return bg_colour_; }
+    // Whether each view pass starts from the room's colour (an opaque picture).
+    bool shows_colour() const { return show_colour_; }
     int current_view() const { return view_current_; }
+    // The render target that received view n's picture in this frame's drawing, -1 for the
+    // display (or none). A view that shows what an earlier one shows shares its picture.
+    int view_target(int n) const { return view_target_.at(std::size_t(n)); }
+    // True in the first view pass of a frame, and between frames: what a draw handler does
+    // once a frame (timers, growth, jumps) it does here, whatever the number of views.
+    bool first_pass() const { return first_pass_; }
 
     // The GUI layer's size (display pixels unless set apart).
     int gui_width() const { return gui_w_; }
@@ -198,6 +206,8 @@ private:
     colour bg_colour_ = c_black;
     bool show_colour_ = true;
     int view_current_ = 0;
+    std::array<int, 8> view_target_{-1, -1, -1, -1, -1, -1, -1, -1};
+    bool first_pass_ = true;
     int gui_w_ = 960, gui_h_ = 640;
     int disp_w_ = 960, disp_h_ = 640;
     bool drawing_ = false;

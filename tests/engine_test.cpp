@@ -28,6 +28,13 @@ struct t_logger : eng::instance {
     void draw_gui() override { events.push_back(tag + ":gui"); }
 };
 
+// Notes each drawing pass it sees: the view drawn and whether it was the frame's first pass.
+struct t_pass_logger : eng::instance {
+    void draw() override {
+        events.push_back(std::to_string(eng::rt().current_view()) + (eng::rt().first_pass() ? ":first" : ":again"));
+    }
+};
+
 struct t_spawner : eng::instance {
     int made = 0;
     void step() override {
@@ -75,6 +82,37 @@ TEST(frame, handlers_run_in_the_frame_order) {
     b.rt->input().queue({eng::input_event::down, 0, 10, 10});
     b.run(1);
     EXPECT_EQ(events, (std::vector<std::string>{"a:alarm0", "a:key", "a:press", "a:step", "a:draw", "a:gui"}));
+}
+
+TEST(frame, a_view_showing_what_an_earlier_one_shows_shares_its_pass) {
+    bare b;
+    b.start_with<t_pass_logger>({"t_pass_logger"});
+    eng::instance_create<t_pass_logger>(0, 0);
+    eng::view_def& v1 = b.rt->view(1);
+    struct setup {
+        double shift;
+        int port_y;
+        std::vector<std::string> passes;
+    };
+    const setup cases[] = {
+        {0, 0, {"0:first"}},               // the same picture: one pass for both
+        {40, 0, {"0:first", "1:again"}},   // another part of the room
+        {0, 100, {"0:first", "1:again"}},  // shown elsewhere on the display
+    };
+    for (const setup& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shift " << c.shift << ", port y " << c.port_y);
+        v1 = b.rt->view(0);
+        v1.x += c.shift, v1.port_y = c.port_y;
+        events.clear();
+        b.run(1);
+        EXPECT_EQ(events, c.passes);
+        EXPECT_TRUE(b.rt->first_pass()) << "between frames";
+    }
+    // Without a view no pass is drawn at all.
+    v1.enabled = b.rt->view(0).enabled = false;
+    events.clear();
+    b.run(1);
+    EXPECT_TRUE(events.empty());
 }
 
 TEST(frame, a_taken_key_reaches_no_later_handler_and_takes_its_touch_along) {

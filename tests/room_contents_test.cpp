@@ -25,13 +25,14 @@ TEST(room_contents, the_shipped_rooms_hold_what_their_kinds_need_and_faults_are_
         std::vector<added_room> rooms;  // added after the room order's last room, in this order
         const char* fault;              // a piece of the message, or null when the rooms are sound
     };
-    const std::vector<const char*> bonus{"o_control", "o_player", "o_bonusstage_anker", "o_target_bonus"};
+    const std::vector<const char*> bonus{"o_control", "o_player", "o_rad0", "o_bonusstage_anker", "o_target_bonus"};
     std::vector<const char*> bonus_with_banner = bonus;
     bonus_with_banner.push_back("o_draw_bonusstage");
     const content_case cases[] = {
         {"a bonus stage without its banner", {{"room_stage_bonus7", bonus, ""}}, "must hold o_draw_bonusstage"},
         {"a bonus stage with it", {{"room_stage_bonus7", bonus_with_banner, ""}}, nullptr},
-        {"a stage without its craft", {{"room_stage81", {"o_control", "o_target"}, ""}}, "must hold o_player"},
+        {"a stage without its craft", {{"room_stage81", {"o_control", "o_rad0", "o_target"}, ""}}, "must hold o_player"},
+        {"a stage without the desktop's blur", {{"room_stage81", {"o_control", "o_player"}, ""}}, "must hold o_rad0"},
         {"a pass-through room last in the order", {{"room_flush2", {}, "room_flush"}}, "none follows"},
         {"a pass-through room with a room after it",
          {{"room_flush2", {}, "room_flush"}, {"room_after", {}, ""}}, nullptr},
@@ -55,5 +56,33 @@ TEST(room_contents, the_shipped_rooms_hold_what_their_kinds_need_and_faults_are_
             EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
             EXPECT_EQ(e.file, first_file);
         }
+    }
+}
+
+TEST(room_contents, a_stages_view_1_shows_view_0s_play_field_for_the_blur) {
+    sim s{{.room = "room_getcoins"}};
+    EXPECT_NO_THROW(game::check_room_contents(s.rt())) << "the rooms as shipped";
+    const eng::room_data& model = *s.rt().room_at(s.rt().find_room("room_stage11"));
+    struct fault {
+        const char* name;
+        bool drop_view, shift_view;
+        bool refused;
+    };
+    const fault cases[] = {
+        {"room_stage81", true, false, true},
+        {"room_stage82", false, true, true},
+        {"room_stage83", false, false, false},
+        {"room_hangar_x", true, false, false},  // not a stage: nothing asked
+    };
+    for (const fault& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim t{{.room = "room_getcoins"}};
+        eng::room_data r = model;
+        r.name = c.name, r.file = std::string(c.name) + ".room";
+        if (c.drop_view) r.views[1].enabled = false;
+        if (c.shift_view) r.views[1].x += 10;
+        t.rt().add_room(std::move(r));
+        if (c.refused) EXPECT_THROW(game::check_room_contents(t.rt()), eng::data_error);
+        else EXPECT_NO_THROW(game::check_room_contents(t.rt()));
     }
 }

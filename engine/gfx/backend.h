@@ -65,10 +65,11 @@ public:
     virtual bool glyph(eng::font_id, double, char32_t, glyph_quad&) { return false; }
 
     // Render targets at pixel sizes; the region of one that is the pass's own target is a copy
-    // of what it holds so far.
+    // of what it holds so far, made good at least over `used` (texture coordinates u0, v0, u1,
+    // v1 of the part that will be read).
     virtual bool surface_alloc(int, int, int) { return true; }
     virtual void surface_release(int) {}
-    virtual region surface_region(int, bool) { return {}; }
+    virtual region surface_region(int, bool, const region& = {-1, 0, 0, 1, 1}) { return {}; }
 
     virtual bool read_pixels(image&) { return false; }
     virtual void lose_context() {}

@@ -177,9 +177,9 @@ bool is_target(int id) {
     return false;
 }
 
-region surface_picture(int id) {
+region surface_picture(int id, const region& used = {-1, 0, 0, 1, 1}) {
     if (!st().surfaces.count(id)) return {};
-    return be().surface_region(id, is_target(id));
+    return be().surface_region(id, is_target(id), used);
 }
 
 // Sprite frame quad: the frame's rectangle (sprite pixels l, t, r, b) placed by a transform.
@@ -588,7 +588,15 @@ void primitive_end() {
     }
     region rg;
     if (S.strip_tex.kind == 1) rg = be().sprite_frame(S.strip_tex.id, S.strip_tex.frame);
-    else if (S.strip_tex.kind == 2) rg = surface_picture(S.strip_tex.id);
+    else if (S.strip_tex.kind == 2) {
+        // A strip reads only the part of the target its texture points span (a shock ring, a
+        // band around its circle): only that much of a target being drawn into is copied.
+        region used{-1, 1, 1, 0, 0};
+        for (const vtx& v : S.strip)
+            used.u0 = std::min(used.u0, v.u), used.v0 = std::min(used.v0, v.v), used.u1 = std::max(used.u1, v.u),
+            used.v1 = std::max(used.v1, v.v);
+        rg = surface_picture(S.strip_tex.id, used);
+    }
     if (S.strip_tex.kind != 0 && rg.slot < 0) {
         S.strip.clear();
         return;

@@ -62,7 +62,11 @@ void main() { o_col = texture(u_tex, v_uv) * v_col; }
 )";
 
 // The radial blur: the picture smeared along the rays from radial_origin (fractions of the
-// picture) by radial_blur, and brightened by radial_bright (0.3 leaves it as it is).
+// picture) by radial_blur, and brightened by radial_bright (0.3 leaves it as it is). Three
+// quarters of each pixel is the average of the picture along its ray toward the origin, over a
+// stretch radial_blur times its distance; the rest is the pixel itself. The stretch is read
+// whole texels at a time, one every two texels of it and at most twelve, so a pixel near the
+// origin, whose stretch is short, costs little and stays sharp.
 const char* radial_src = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_col;
@@ -72,11 +76,20 @@ uniform float radial_blur;
 uniform float radial_bright;
 out vec4 o_col;
 void main() {
+    ivec2 size = textureSize(u_tex, 0);
+    vec2 texels = vec2(size);
     vec2 ray = v_uv - radial_origin;
-    vec4 sum = vec4(0.0);
-    const int n = 12;
-    for (int i = 0; i < n; ++i) sum += texture(u_tex, radial_origin + ray * (1.0 - radial_blur * float(i) / float(n - 1)));
-    vec4 c = mix(texture(u_tex, v_uv), sum / float(n), 0.75);
+    float stretch = length(ray * texels) * radial_blur;
+    int n = int(clamp(ceil(stretch * 0.5), 1.0, 12.0));
+    float step = n > 1 ? radial_blur / float(n - 1) : 0.0;
+    ivec2 last = size - 1;
+    vec4 here = texelFetch(u_tex, clamp(ivec2(v_uv * texels), ivec2(0), last), 0);
+    vec4 sum = here;
+    for (int i = 1; i < n; ++i) {
+        vec2 p = radial_origin + ray * (1.0 - step * float(i));
+        sum += texelFetch(u_tex, clamp(ivec2(p * texels), ivec2(0), last), 0);
+    }
+    vec4 c = mix(here, sum / float(n), 0.75);
     c.rgb *= 0.88 + 0.4 * radial_bright;
     o_col = c * v_col;
 }
@@ -371,13 +384,13 @@ public:
         target_dirty_ = true;
     }
 
-    region surface_region(int id, bool own_target) override {
+    region surface_region(int id, bool own_target, const region& used) override {
         auto it = surfaces_.find(id);
         if (it == surfaces_.end()) return {};
         gl_surface& s = it->second;
         if (!own_target) return {s.slot, 0, 0, 1, 1};
         // Reading a target while drawing into it is undefined in OpenGL: draw from a copy of
-        // what it holds so far.
+        // what it holds so far, of the part that is read (and a texel more for smooth sampling).
         flush();
         if (!s.snap_fbo) {
             s.snap_slot = new_texture(s.w, s.h, nullptr, GL_CLAMP_TO_EDGE);
@@ -385,12 +398,20 @@ public:
             glBindFramebuffer(GL_FRAMEBUFFER, s.snap_fbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texs_[std::size_t(s.snap_slot)].id, 0);
         }
-        glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.snap_fbo);
-        glBlitFramebuffer(0, 0, s.w, s.h, 0, 0, s.w, s.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glEnable(GL_SCISSOR_TEST);
-        target_dirty_ = true;
+        auto texel = [](float t, int size, int round) {
+            if (!std::isfinite(t)) return round > 0 ? size : 0;
+            return std::clamp(int(round > 0 ? std::ceil(t * size) : std::floor(t * size)) + round, 0, size);
+        };
+        const int x0 = texel(used.u0, s.w, -1), y0 = texel(used.v0, s.h, -1);
+        const int x1 = texel(used.u1, s.w, 1), y1 = texel(used.v1, s.h, 1);
+        if (x1 > x0 && y1 > y0) {
+            glDisable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.snap_fbo);
+            glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glEnable(GL_SCISSOR_TEST);
+            target_dirty_ = true;
+        }
         return {s.snap_slot, 0, 0, 1, 1};
     }
 
