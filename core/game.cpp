@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/game_state.h"
+#include "core/room_contents.h"
 #include "core/save.h"
 #include "core/starter.h"
 #include "engine/assets.h"
@@ -43,6 +44,7 @@ void load_data(eng::runtime& r, const std::string& dir) {
     r.load_rooms(dir);
     register_room_codes(r.hooks());
     check_stage_rooms(r);
+    check_room_contents(r);
 }
 
 void check_required_names(eng::runtime& r, const std::string& dir) {

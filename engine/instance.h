@@ -102,6 +102,7 @@ public:
     handle self() const { return {slot_, gen_}; }
     bool alive() const { return !dead_; }
     bool active() const { return active_ && !dead_; }
+    bool placed() const { return placed_; }  // made by the room's data, not by a handler
     std::uint64_t serial() const { return serial_; }
     bool is_a(object_id obj) const;
     void destroy();

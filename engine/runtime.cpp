@@ -7,6 +7,7 @@
 
 #include "engine/assets.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/renderer.h"
 #include "engine/log.h"
 #include "engine/math.h"
 
@@ -537,13 +538,32 @@ void runtime::remove_draw_hook(int id) {
     std::erase_if(draw_hooks_, [id](const draw_hook& h) { return h.id == id; });
 }
 
+void runtime::port_span(int& w, int& h) const {
+    w = h = 0;
+    for (const view_def& v : views_)
+        if (v.enabled) w = std::max(w, v.port_x + v.port_w), h = std::max(h, v.port_y + v.port_h);
+    if (w <= 0 || h <= 0) w = disp_w_, h = disp_h_;
+}
+
+runtime::display_rect runtime::view_on_display(int n) const {
+    int pw = 0, ph = 0;
+    port_span(pw, ph);
+    const gfx::letterbox fit = gfx::fit_display(pw, ph, std::max(1, disp_w_), std::max(1, disp_h_));
+    const view_def& v = views_.at(std::size_t(n));
+    return {fit.x + v.port_x * fit.scale, fit.y + v.port_y * fit.scale, v.port_w * fit.scale, v.port_h * fit.scale};
+}
+
+// Through the same fit as the drawing, so a touch lands where its picture is; a touch on a bar
+// lies outside the view.
 double runtime::display_to_room_x(double dx) const {
     const view_def& v = views_[0];
-    return v.x + dx * v.w / std::max(1, disp_w_);
+    const display_rect d = view_on_display(0);
+    return v.x + (dx - d.x) * v.w / std::max(1e-9, d.w);
 }
 double runtime::display_to_room_y(double dy) const {
     const view_def& v = views_[0];
-    return v.y + dy * v.h / std::max(1, disp_h_);
+    const display_rect d = view_on_display(0);
+    return v.y + (dy - d.y) * v.h / std::max(1e-9, d.h);
 }
 double runtime::mouse_x(int device) const { return display_to_room_x(input_.mouse_x(device)); }
 double runtime::mouse_y(int device) const { return display_to_room_y(input_.mouse_y(device)); }
