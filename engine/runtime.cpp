@@ -215,6 +215,8 @@ instance* runtime::spawn(object_id obj, double x, double y) {
     in->mask_index = d.mask;
     in->depth = d.depth;
     in->visible = d.visible;
+    // Its precise mask, if it has one, is drawn ahead of its first overlap test.
+    if (const sprite_info* m = assets().sprite_at(d.mask != no_resource ? d.mask : d.sprite)) precise_mask_wanted(*m);
     std::uint32_t s;
     if (!free_slots_.empty()) {
         s = free_slots_.back();
@@ -420,6 +422,9 @@ void runtime::touched(instance* i) {
     if (i->key_x_ == i->x && i->key_y_ == i->y && i->key_xs_ == i->image_xscale && i->key_ys_ == i->image_yscale &&
         i->key_ang_ == i->image_angle && i->key_spr_ == i->sprite_index && i->key_mask_ == i->mask_index)
         return;
+    if (i->key_spr_ != i->sprite_index || i->key_mask_ != i->mask_index)
+        if (const sprite_info* m = assets().sprite_at(i->mask_index != no_resource ? i->mask_index : i->sprite_index))
+            precise_mask_wanted(*m);
     i->key_x_ = i->x, i->key_y_ = i->y, i->key_xs_ = i->image_xscale, i->key_ys_ = i->image_yscale;
     i->key_ang_ = i->image_angle, i->key_spr_ = i->sprite_index, i->key_mask_ = i->mask_index;
     placed_mask m = i->mask_at(i->x, i->y);
