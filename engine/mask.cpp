@@ -1,7 +1,10 @@
 #include "engine/mask.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -162,10 +165,23 @@ struct xform {
     double c = 1, s = 0;  // rotation (counter-clockwise on screen, y down)
 };
 
+// Masks turn with their instances (a mine every frame) and are placed many times a frame at one
+// angle, for the broad phase and for every test: the turns of the angles last seen are kept.
 xform rot(double angle) {
     if (angle == 0) return {};
-    double r = degtorad(angle);
-    return {std::cos(r), std::sin(r)};
+    struct turn {
+        double angle = 0;  // 0 never matches: it returns above
+        xform t;
+    };
+    static thread_local std::array<turn, 64> seen{};
+    std::uint64_t b;
+    std::memcpy(&b, &angle, sizeof b);
+    turn& e = seen[(b ^ (b >> 29) ^ (b >> 47)) & 63];
+    if (e.angle != angle) {
+        double r = degtorad(angle);
+        e = {angle, {std::cos(r), std::sin(r)}};
+    }
+    return e.t;
 }
 
 // Sprite-local pixel coordinates (origin at the sprite's top-left) to room coordinates.
@@ -288,9 +304,11 @@ bool placed_mask::contains(double px, double py) const {
     return local_hit(*this, lx, ly);
 }
 
-bool overlap(const placed_mask& a, const placed_mask& b) {
+bool overlap(const placed_mask& a, const placed_mask& b) { return overlap(a, a.bbox(), b); }
+
+bool overlap(const placed_mask& a, const rect& ra, const placed_mask& b) {
     if (!a.valid() || !b.valid()) return false;
-    rect ra = a.bbox(), rb = b.bbox();
+    rect rb = b.bbox();
     if (!ra.overlaps(rb)) return false;
     if (is_plain_box(a) && is_plain_box(b)) return true;
     if (a.spr->mask == mask_kind::box && b.spr->mask == mask_kind::box) return obb_overlap(a, b);

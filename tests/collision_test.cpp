@@ -88,33 +88,48 @@ TEST_F(collision, distance_between_boxes_is_zero_while_they_overlap) {
 }
 
 TEST_F(collision, broad_phase_agrees_with_every_pair) {
-    eng::rng r{42};
-    std::vector<eng::instance*> bs;
-    const char* sprites[] = {"test_box", "test_ellipse", "test_corner"};
-    for (int i = 0; i < 400; ++i) {
-        auto* o = bb(r.range(-100, 4100), r.range(-100, 2100), sprites[i % 3]);
-        o->image_xscale = r.range(-3, 3);
-        o->image_yscale = r.range(0.5, 3);
-        o->image_angle = (i % 4 == 0) ? r.range(0, 360) : 0;
-        eng::rt().touched(o);
-        bs.push_back(o);
-    }
-    auto* probe = a(0, 0, "test_box");
-    for (int k = 0; k < 300; ++k) {
-        probe->x = r.range(-150, 4150), probe->y = r.range(-150, 2150);
-        probe->image_xscale = r.range(0.5, 6);
-        eng::placed_mask pm = probe->mask_at(probe->x, probe->y);
-        eng::instance* want = nullptr;
-        for (auto* o : bs)
-            if (eng::overlap(pm, o->mask_at(o->x, o->y))) {
-                want = o;
-                break;
+    // A few candidates are tested directly, many through the grid; a group query reaches the
+    // instances of its subtypes, and a yes-or-no query agrees with the query for the first.
+    for (int crowd : {6, 400}) {
+        SCOPED_TRACE(crowd);
+        eng::rng r{42};
+        std::vector<eng::instance*> bs;
+        const char* sprites[] = {"test_box", "test_ellipse", "test_corner"};
+        for (int i = 0; i < crowd; ++i) {
+            auto* o = bb(r.range(-100, 4100), r.range(-100, 2100), sprites[i % 3]);
+            o->image_xscale = r.range(-3, 3);
+            o->image_yscale = r.range(0.5, 3);
+            o->image_angle = (i % 4 == 0) ? r.range(0, 360) : 0;
+            eng::rt().touched(o);
+            bs.push_back(o);
+        }
+        auto* probe = a(0, 0, "test_box");
+        for (int k = 0; k < 300; ++k) {
+            probe->x = r.range(-150, 4150), probe->y = r.range(-150, 2150);
+            // Big enough to cover several at once now and then.
+            probe->image_xscale = crowd < 10 ? r.range(40, 200) : r.range(0.5, 20);
+            probe->image_yscale = crowd < 10 ? r.range(40, 200) : r.range(0.5, 20);
+            probe->image_angle = k % 3 == 0 ? r.range(0, 360) : 0;
+            eng::placed_mask pm = probe->mask_at(probe->x, probe->y);
+            eng::instance* want = nullptr;
+            for (auto* o : bs)
+                if (eng::overlap(pm, o->mask_at(o->x, o->y))) {
+                    want = o;
+                    break;
+                }
+            for (eng::object_id q : {eng::oid<t_b>(), eng::oid<t_grp>()}) {
+                EXPECT_EQ(eng::rt().collide(pm, q, probe), want) << "probe " << k;
+                EXPECT_EQ(eng::rt().meets(pm, q, probe), want != nullptr) << "probe " << k;
             }
-        EXPECT_EQ(eng::rt().collide(pm, eng::oid<t_b>(), probe), want) << "probe " << k;
-        // Move a few instances the way handlers do, then keep checking.
-        auto* m = bs[std::size_t(k) % bs.size()];
-        m->x += r.range(-400, 400);
-        eng::rt().touched(m);
+            EXPECT_EQ(eng::rt().collide(pm, eng::oid<t_a>(), probe), nullptr);
+            // Move a few instances the way handlers do, then keep checking.
+            auto* m = bs[std::size_t(k) % bs.size()];
+            m->x += r.range(-400, 400);
+            eng::rt().touched(m);
+        }
+        for (auto* o : bs) o->destroy();
+        probe->destroy();
+        eng::rt().frame();
     }
 }
 
