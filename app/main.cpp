@@ -19,6 +19,7 @@
 #include "engine/gfx/window.h"
 #include "engine/log.h"
 #include "engine/loop.h"
+#include "engine/mask.h"
 
 namespace {
 
@@ -130,6 +131,11 @@ int run(int argc, char** argv) {
         std::cerr << "drakmoor: no room '" << room << "'\n";
         return 2;
     }
+    // The precise collision masks are drawn on worker threads while the game starts.
+    eng::precise_masks_wanted_all();
+    struct stop_masks {
+        ~stop_masks() { eng::precise_masks_stop(); }
+    } stop_masks_at_exit;
 
     std::error_code ec;
     std::filesystem::create_directories(lo.save_dir, ec);
