@@ -69,6 +69,8 @@ public:
     virtual region surface_region(int, bool) { return {}; }
 
     virtual bool read_pixels(image&) { return false; }
+    // Returns once everything drawn so far is in the pixels.
+    virtual void finish() {}
     virtual void lose_context() {}
     virtual frame_stats stats() const { return {}; }
 };

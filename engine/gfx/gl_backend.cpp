@@ -394,6 +394,11 @@ public:
         return true;
     }
 
+    void finish() override {
+        flush();
+        glFinish();
+    }
+
     void lose_context() override {
         release_all();
         std::string err;
