@@ -11,6 +11,7 @@
 #include "core/starter.h"
 #include "engine/assets.h"
 #include "engine/audio/audio.h"
+#include "engine/gfx/pictures.h"
 #include "engine/gfx/raster.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/text.h"
@@ -111,6 +112,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A run that draws starts on its first pictures now, on other cores, while the rest of the
+    // start-up (the rooms, the sounds, the window and its OpenGL context) goes on here.
+    gfx::pictures::expect_drawing(!headless || !screenshot.empty());
+
     std::error_code ec;
     std::filesystem::create_directories(lo.save_dir, ec);
     eng::log_open((std::filesystem::path(lo.save_dir) / "drakmoor.log").string());
@@ -125,6 +130,14 @@ int main(int argc, char** argv) {
             std::cerr << e.what() << '\n';
             return 2;
         }
+    }
+
+    // The start-up room leads on to the first room at once: its pictures start drawing with it.
+    try {
+        rt.start(0);
+    } catch (const eng::data_error& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
     }
 
     // Sound comes with the window; a missing sound card leaves the game silent, not stopped.
@@ -152,7 +165,6 @@ int main(int argc, char** argv) {
     opt.script = script_file.empty() ? nullptr : &script;
     int code = 0;
     try {
-        rt.start(0);
         code = eng::run_loop(rt, opt);
     } catch (const eng::data_error& e) {
         std::cerr << e.what() << '\n';

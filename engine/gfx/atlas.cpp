@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/parallel.h"
+
 namespace gfx::atlas {
 
 layout pack(const std::vector<std::pair<int, int>>& sizes, int page_size) {
@@ -94,6 +96,127 @@ void blit_premultiplied(image& page, const image& im, place p) {
             d[3] = std::uint8_t(a);
         }
     }
+}
+
+image premultiplied(const image& im) {
+    image pm{im.w, im.h, std::vector<std::uint8_t>(im.rgba.size())};
+    if (im.w > 0 && im.h > 0) blit_premultiplied(pm, im, {0, 0, 0});
+    return pm;
+}
+
+int grouping::find(std::string_view name) const {
+    for (std::size_t g = 0; g < names.size(); ++g)
+        if (names[g] == name) return int(g);
+    return -1;
+}
+
+grouping group_sprites(const std::vector<eng::sprite_info>& all) {
+    grouping out;
+    out.names.emplace_back("common");
+    out.members.emplace_back();
+    out.of_sprite.resize(all.size());
+    for (std::size_t s = 0; s < all.size(); ++s) {
+        std::vector<int>& mine = out.of_sprite[s];
+        if (all[s].pages.empty()) mine.push_back(0);
+        for (const std::string& name : all[s].pages) {
+            int g = out.find(name);
+            if (g < 0) {
+                g = int(out.names.size());
+                out.names.push_back(name);
+                out.members.emplace_back();
+            }
+            if (std::find(mine.begin(), mine.end(), g) == mine.end()) mine.push_back(g);
+        }
+        std::sort(mine.begin(), mine.end());
+        for (int g : mine) out.members[std::size_t(g)].push_back(eng::sprite_id(s));
+    }
+    return out;
+}
+
+std::size_t page_set::bytes() const {
+    std::size_t n = 0;
+    for (auto [w, h] : lay.pages) n += std::size_t(w) * std::size_t(h) * 4;
+    return n;
+}
+
+std::vector<eng::sprite_info> members_of(const std::vector<eng::sprite_info>& all,
+                                         const std::vector<eng::sprite_id>& members) {
+    std::vector<eng::sprite_info> out;
+    out.reserve(members.size());
+    for (eng::sprite_id s : members) {
+        const eng::sprite_info& from = all[std::size_t(s)];
+        eng::sprite_info c;
+        c.name = from.name;
+        c.width = from.width, c.height = from.height;
+        c.xorig = from.xorig, c.yorig = from.yorig;
+        c.frames = from.frames;
+        c.recipe = from.recipe;
+        c.where = from.where;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+namespace {
+
+// The picture at the sprite's own size: cut where it is larger, clear where it is smaller.
+image fitted(image im, int w, int h) {
+    if (im.w == w && im.h == h && im.rgba.size() == std::size_t(w) * std::size_t(h) * 4) return im;
+    image out{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, 0)};
+    int cw = std::min(w, im.w), ch = std::min(h, im.h);
+    if (im.rgba.size() < std::size_t(std::max(0, im.w)) * std::size_t(std::max(0, im.h)) * 4) cw = ch = 0;
+    for (int y = 0; y < ch; ++y)
+        std::copy_n(&im.rgba[std::size_t(y) * std::size_t(im.w) * 4], std::size_t(cw) * 4,
+                    &out.rgba[std::size_t(y) * std::size_t(w) * 4]);
+    return out;
+}
+
+}  // namespace
+
+page_set build_pages(const std::vector<eng::sprite_info>& sprites, int page_size, const sprite_drawer& draw,
+                     unsigned threads) {
+    page_set out;
+    std::vector<std::pair<int, int>> sizes;
+    for (const eng::sprite_info& s : sprites) {
+        out.first.push_back(sizes.size());
+        for (int f = 0; f < std::max(1, s.frames); ++f) sizes.emplace_back(s.width, s.height);
+    }
+    out.drawn.assign(sprites.size(), 0);
+    out.lay = pack(sizes, page_size);
+    if (out.lay.pages.empty()) out.lay.pages.emplace_back(8, 8), out.lay.white.push_back(true);
+    for (std::size_t p = 0; p < out.lay.pages.size(); ++p) {
+        auto [w, h] = out.lay.pages[p];
+        out.pages.push_back({w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, 0)});
+        if (out.lay.white[p]) {
+            image white{white_size, white_size, std::vector<std::uint8_t>(std::size_t(white_size) * white_size * 4, 255)};
+            blit_premultiplied(out.pages[p], white, {0, pad, pad});
+        }
+    }
+    // The biggest first, so no thread is left with a planet at the end.
+    std::vector<std::size_t> order(sprites.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    auto cost = [&](std::size_t i) {
+        const eng::sprite_info& s = sprites[i];
+        return double(s.width) * s.height * double(s.recipe.size() + 1) * s.frames;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+    // Every frame has a place of its own and borders never overlap, so the threads write apart.
+    eng::parallel_for(
+        order.size(),
+        [&](std::size_t k) {
+            std::size_t i = order[k];
+            const eng::sprite_info& s = sprites[i];
+            std::vector<image> frames = draw ? draw(s) : render_sprite(s);
+            int n = std::min(int(frames.size()), std::max(1, s.frames));
+            for (int f = 0; f < n; ++f) {
+                const place& at = out.lay.at[out.first[i] + std::size_t(f)];
+                image im = fitted(std::move(frames[std::size_t(f)]), s.width, s.height);
+                blit_premultiplied(out.pages[std::size_t(at.page)], im, at);
+            }
+            out.drawn[i] = n;
+        },
+        threads);
+    return out;
 }
 
 }  // namespace gfx::atlas

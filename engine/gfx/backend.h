@@ -60,6 +60,9 @@ public:
 
     virtual region sprite_frame(eng::sprite_id, int) { return {}; }
     virtual region background(eng::background_id) { return {}; }
+    // Whether a sprite page group or a background is already on the GPU (nothing to draw ahead).
+    virtual bool holds_page(int) const { return false; }
+    virtual bool holds_background(eng::background_id) const { return false; }
     virtual bool glyph(eng::font_id, double, char32_t, glyph_quad&) { return false; }
 
     // Render targets at pixel sizes; the region of one that is the pass's own target is a copy

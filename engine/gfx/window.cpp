@@ -9,6 +9,7 @@
 
 #include "engine/device.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/pictures.h"
 #include "engine/log.h"
 #include "engine/loop.h"
 
@@ -52,8 +53,10 @@ struct gl_window {
     }
 
     void close() {
-        // The drawing layer lets go of its textures while the context still stands.
+        // The drawing layer lets go of its textures while the context still stands; pictures
+        // still being drawn ahead are waited for, so none outlives what it draws with.
         use_null();
+        pictures::forget_all();
         if (ctx) SDL_GL_DeleteContext(ctx);
         if (win) SDL_DestroyWindow(win);
         if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
