@@ -7,7 +7,11 @@
 
 namespace gfx::atlas {
 
-layout pack(const std::vector<std::pair<int, int>>& sizes, int page_size) {
+namespace {
+
+// Shelves on pages up to max_w wide and page_size high; a picture too large for a shared page gets
+// a page of its own.
+layout shelves(const std::vector<std::pair<int, int>>& sizes, int page_size, int max_w) {
     layout out;
     out.at.resize(sizes.size());
     std::vector<std::size_t> order(sizes.size());
@@ -28,7 +32,7 @@ layout pack(const std::vector<std::pair<int, int>>& sizes, int page_size) {
     std::vector<shelf_page> pages;
     auto try_page = [&](shelf_page& pg, int w, int h, place& at) {
         for (shelf& sh : pg.shelves)
-            if (sh.x + w <= page_size && h <= sh.h) {
+            if (sh.x + w <= max_w && h <= sh.h) {
                 at.x = sh.x + pad, at.y = sh.y + pad;
                 sh.x += w;
                 pg.used_w = std::max(pg.used_w, sh.x);
@@ -67,12 +71,37 @@ layout pack(const std::vector<std::pair<int, int>>& sizes, int page_size) {
         }
     }
     for (const shelf_page& pg : pages) {
-        int w = pg.own ? pg.used_w : std::min(page_size, (pg.used_w + 3) / 4 * 4);
+        int w = pg.own ? pg.used_w : std::min(max_w, (pg.used_w + 3) / 4 * 4);
         int h = pg.own ? pg.used_h : std::min(page_size, (pg.used_h + 3) / 4 * 4);
         out.pages.emplace_back(std::max(1, w), std::max(1, h));
         out.white.push_back(!pg.own);
     }
     return out;
+}
+
+std::size_t area(const layout& l) {
+    std::size_t n = 0;
+    for (auto [w, h] : l.pages) n += std::size_t(w) * std::size_t(h);
+    return n;
+}
+
+}  // namespace
+
+layout pack(const std::vector<std::pair<int, int>>& sizes, int page_size) {
+    // Shelves as wide as the page waste the height above every short picture of a row: narrower
+    // shelves are tried too: the fewest pages win, then the least area.
+    int widest = 256;
+    for (auto [w, h] : sizes) {
+        int pw = std::max(0, w) + 2 * pad, ph = std::max(0, h) + 2 * pad;
+        if (pw <= page_size && ph <= page_size) widest = std::max(widest, pw + white_size + 2 * pad);
+    }
+    layout best = shelves(sizes, page_size, page_size);
+    for (int w = std::min(page_size, (widest + 255) / 256 * 256); w < page_size; w += 256) {
+        layout l = shelves(sizes, page_size, w);
+        if (l.pages.size() < best.pages.size() || (l.pages.size() == best.pages.size() && area(l) < area(best)))
+            best = std::move(l);
+    }
+    return best;
 }
 
 void blit_premultiplied(image& page, const image& im, place p) {

@@ -30,7 +30,8 @@ struct layout {
 };
 
 // Places pictures of the given sizes on pages no larger than page_size (a picture too large for
-// a shared page gets a page of its own). Page sizes are trimmed to what they use.
+// a shared page gets a page of its own), in as few pages and as little area as shelves of
+// several widths give. Page sizes are trimmed to what they use.
 layout pack(const std::vector<std::pair<int, int>>& sizes, int page_size);
 
 // Copies a picture into a page at p, premultiplied, with its edges repeated into the border.
