@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 
 #include "core/game.h"
 #include "core/starter.h"
@@ -37,6 +38,14 @@ std::string default_data_dir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Large blocks (pictures, pages, sounds) go back to the system when freed. Left to itself the
+    // allocator raises this bound after the first large free, and the start-up's pictures then
+    // stay in the heap for good. Up to 4 MB of freed heap is kept for the frames to come, so the
+    // heap does not shrink and grow again every frame.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+#endif
     CLI::App app{"Drakmoor, a horizontally scrolling shoot-'em-up"};
     std::string platform = "desktop", display, save_dir, room, script_file, state_file, screenshot,
         data_dir = default_data_dir();
