@@ -78,6 +78,8 @@ namespace {
 
 using eng::colour;
 
+constexpr double ship_icon_size = 0.5;
+
 struct hud_assets {
     eng::sprite_id laserblue2, tavhpbar, laser2, itemdollar, items, bonusball;
     std::array<eng::sprite_id, 12> wings{};
@@ -208,11 +210,20 @@ void menu_box(const o_control& c, const hud_units& u) {
     shadowed(W - 77, 20, c.menu == 1 ? "EXIT" : "MENU");
 }
 
-// One quick-bar slot: its picture, its label above and its count below, centred on x.
-void slot(const hud_units& u, double x, eng::sprite_id picture, double frame, std::string_view label,
+// The quick bar and the bottom line are drawn in two passes, every picture before every text:
+// an icon reaches over the value beside it, and on a small display the counters' icons reach
+// into the quick bar.
+enum class pass { pictures, texts };
+
+// One quick-bar slot: its picture, its label above and its count below, centred on x. The count
+// is centred on its point but lifted where its shadow would reach past the display's bottom.
+void slot(const hud_units& u, pass p, double x, eng::sprite_id picture, double frame, std::string_view label,
           double count) {
     const double H = u.H, t = u.t, s = u.s;
-    gfx::draw_sprite(picture, frame, x, H - t / 2);
+    if (p == pass::pictures) {
+        gfx::draw_sprite(picture, frame, x, H - t / 2);
+        return;
+    }
     gfx::set_font(ha().fnt000s);
     gfx::set_halign(gfx::fa_center);
     auto text = [](double tx, double ty, std::string_view str, double scale) {
@@ -222,49 +233,58 @@ void slot(const hud_units& u, double x, eng::sprite_id picture, double frame, st
                                           eng::c_white, 1);
     };
     text(x, H - t / 1.2, label, s);
-    text(x, H - t / 8, line() << count, 2 * s);
+    const line shown = line() << count;
+    double y = H - t / 8;
+    y -= std::max(0.0, gfx::text_ink_box(x, y, shown, 2 * s, 2 * s).y1 + 2 - (H - 3));
+    text(x, y, shown, 2 * s);
 }
 
 // The slots keep their places when one is used up: the bomb rightmost, the repair third from
 // the right, each over the touch key of its action.
-void quick_bar(const hud_units& u) {
+void quick_bar(const hud_units& u, pass p) {
     const double W = u.W, t = u.t;
-    if (g.overload > 0) slot(u, W - t / 2, ha().items, 5, "BOMB", g.overload);
+    if (g.overload > 0) slot(u, p, W - t / 2, ha().items, 5, "BOMB", g.overload);
     if (g.special1 > 0 && g.special1active == 1)
-        slot(u, W - 1.5 * t, eng::sprite_id(g.special1image), g.special1subimage, g.special1name, g.special1);
+        slot(u, p, W - 1.5 * t, eng::sprite_id(g.special1image), g.special1subimage, g.special1name, g.special1);
     if (g.special2 > 0 && g.special2active == 1)
-        slot(u, W - 2.5 * t, eng::sprite_id(g.special2image), g.special2subimage, g.special2name, g.special2);
+        slot(u, p, W - 2.5 * t, eng::sprite_id(g.special2image), g.special2subimage, g.special2name, g.special2);
 }
 
-void bottom_line(const hud_units& u) {
+void bottom_line(const hud_units& u, pass p) {
     const double B = u.B, s = u.s;
-    const int wing = std::clamp(int(g.chooseship), 0, int(ha().wings.size()) - 1);
-    const eng::sprite_id ship = ha().wings[std::size_t(wing)];
-    // A wing half hangs from its origin at the wing's root; turned over, the upper half stands on
-    // the bottom line, where the lower one would hang off the screen.
-    gfx::draw_sprite_ext(ship, 2, 62, B + 5, s, -s, 0, eng::c_black, 1);
-    gfx::draw_sprite_ext(ship, 0, 60, B + 5, s, -s, 0, eng::c_white, 1);
-
-    gfx::set_font(ha().fnt000);
-    gfx::set_halign(gfx::fa_center);
-    gfx::set_valign(gfx::fa_bottom);
-    shadowed(45, 82, line() << "LVL: " << g.playerlevel);
-
-    gfx::draw_sprite_ext(ha().bonusball, 2, 162, B - 22, s / 2, s / 2, 0, eng::c_black, 1);
-    gfx::draw_sprite_ext(ha().bonusball, 0, 160, B - 20, s / 2, s / 2, 0, eng::c_white, 1);
-    shadowed(198, B - 14, line() << "x" << g.ecore);
-
     struct counter {
         double value;
         int frame;
         double x;
     };
-    for (const counter& k : {counter{g.spread, 0, 232}, counter{g.powerup, 2, 292}, counter{g.rocketup, 3, 352},
-                             counter{g.repair, 4, 412}, counter{g.overload, 5, 472}}) {
-        if (k.value <= 0) continue;
-        gfx::draw_sprite(ha().items, k.frame, k.x, B - 20);
-        shadowed(k.x + 31, B - 14, line() << k.value);
+    const counter counters[] = {{g.spread, 0, 232}, {g.powerup, 2, 292}, {g.rocketup, 3, 352}, {g.repair, 4, 412},
+                                {g.overload, 5, 472}};
+    if (p == pass::pictures) {
+        const int wing = std::clamp(int(g.chooseship), 0, int(ha().wings.size()) - 1);
+        const eng::sprite_id ship = ha().wings[std::size_t(wing)];
+        // A wing half hangs from its origin at the wing's root; turned over, the upper half stands
+        // on the bottom line, where the lower one would hang off the screen. The icon is the
+        // wing's art at half the craft's size, so it stands clear of the E-cores beside it, and it
+        // moves right where a wide display's scale would push its left end off the screen.
+        const double k = s * ship_icon_size;
+        double x = 60;
+        if (const eng::sprite_info* si = eng::assets().sprite_at(ship))
+            x = std::max(x, (si->xorig - si->left) * k + 2);
+        gfx::draw_sprite_ext(ship, 2, x + 2, B + 5, k, -k, 0, eng::c_black, 1);
+        gfx::draw_sprite_ext(ship, 0, x, B + 5, k, -k, 0, eng::c_white, 1);
+        gfx::draw_sprite_ext(ha().bonusball, 2, 162, B - 22, s / 2, s / 2, 0, eng::c_black, 1);
+        gfx::draw_sprite_ext(ha().bonusball, 0, 160, B - 20, s / 2, s / 2, 0, eng::c_white, 1);
+        for (const counter& k : counters)
+            if (k.value > 0) gfx::draw_sprite(ha().items, k.frame, k.x, B - 20);
+        return;
     }
+    gfx::set_font(ha().fnt000);
+    gfx::set_halign(gfx::fa_center);
+    gfx::set_valign(gfx::fa_bottom);
+    shadowed(45, 82, line() << "LVL: " << g.playerlevel);
+    shadowed(198, B - 14, line() << "x" << g.ecore);
+    for (const counter& k : counters)
+        if (k.value > 0) shadowed(k.x + 31, B - 14, line() << k.value);
 }
 
 }  // namespace
@@ -279,8 +299,10 @@ void o_control::draw_gui() {
     score_box(*this, u, counter);
     credits(*this, u);
     menu_box(*this, u);
-    quick_bar(u);
-    bottom_line(u);
+    quick_bar(u, pass::pictures);
+    bottom_line(u, pass::pictures);
+    quick_bar(u, pass::texts);
+    bottom_line(u, pass::texts);
 
     gfx::set_valign(gfx::fa_middle);
 }

@@ -1,16 +1,24 @@
 #include "core/save.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <utility>
+
+#include <unicode/utf8.h>
 
 #include "core/game_state.h"
 #include "core/hud.h"
+#include "core/starter.h"
 #include "engine/assets.h"
 #include "engine/device.h"
 #include "engine/gfx/draw.h"
 #include "engine/ini.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/storage.h"
 
 namespace game {
 
@@ -57,10 +65,12 @@ const std::vector<single>& singles() {
         {"mainguncd_init", &gs::mainguncd_init, rule::range, 1, 1e6},
         {"mainguncd", &gs::mainguncd, rule::range, 1, 1e6},
         {"killstotal", &gs::killstotal, rule::whole_range, 0, 1e12},
-        {"powermax_init", &gs::powermax_init, rule::whole_range, 0, 1000},
-        {"powerup_init", &gs::powerup_init, rule::whole_range, 0, 1000},
-        {"rocketup_init", &gs::rocketup_init, rule::whole_range, 0, 1000},
-        {"spread_init", &gs::spread_init, rule::whole_range, 0, 1000},
+        // Power levels run from 0 to 10 in play; each level adds shots and particles to every
+        // volley, so a larger saved level would make a stage frame many times dearer.
+        {"powermax_init", &gs::powermax_init, rule::whole_range, 0, 10},
+        {"powerup_init", &gs::powerup_init, rule::whole_range, 0, 10},
+        {"rocketup_init", &gs::rocketup_init, rule::whole_range, 0, 10},
+        {"spread_init", &gs::spread_init, rule::whole_range, 0, 10},
         {"rocketdmg", &gs::rocketdmg, rule::any},
         {"plasmaspeed", &gs::plasmaspeed, rule::any},
         {"laserspeed", &gs::laserspeed, rule::any},
@@ -138,43 +148,160 @@ int icon_sheet_frames() {
     return s ? s->frames : 8;
 }
 
-std::string clean_text(std::string s) {
+// A quick-bar label from the file is drawn on the HUD and written into state dumps, which take
+// only valid UTF-8: whole characters are kept, bytes that form none are dropped, and so are
+// control characters and quotes. At most 40 bytes, cut between two characters.
+std::string clean_text(const std::string& s) {
     std::string out;
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 32 && c != 127 && c != '"') out.push_back(c);
-    if (out.size() > 40) out.resize(40);
+    const std::int32_t n = std::int32_t(std::min<std::size_t>(s.size(), 1 << 20));
+    for (std::int32_t i = 0; i < n;) {
+        const std::int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(s.data(), i, n, c);
+        if (c < 0 || c < 32 || c == 127 || c == '"' || (c >= 0x80 && c < 0xA0)) continue;
+        if (out.size() + std::size_t(i - start) > 40) break;
+        out.append(s, std::size_t(start), std::size_t(i - start));
+    }
     return out;
 }
 
-// A save is sound when it parsed, holds the section and ends with a complete line.
-bool sound_file(const eng::ini_file& f) {
-    return f.loaded() && !f.damaged() && f.ends_cleanly() && f.key_count(save_section) > 0;
+// Why an opened save cannot be taken as complete; empty when it can. A save is complete only
+// when it holds the last key a save writes: a file cut at a line boundary reads cleanly but
+// lacks its end.
+std::string fault_of(const std::string& path, const eng::ini_file& f) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (!fs::exists(st)) return "is missing";
+    if (fs::is_directory(st)) return "is a folder, not a file";
+    if (!fs::is_regular_file(st)) return "is not a regular file";
+    if (f.damaged() || !f.loaded()) return "cannot be read";
+    if (!f.ends_cleanly()) return "ends inside a line";
+    if (f.key_count(save_section) == 0) return "holds no progress";
+    const std::string& last = save_keys().back();
+    if (!f.has_key(save_section, last)) return "is incomplete: it ends before its last key, " + last;
+    return {};
+}
+
+// Whether the file at the save's place is one to keep as the backup when the next save replaces
+// it; a file found incomplete is not, so the backup it was read from stays.
+bool& backup_the_save() {
+    static bool b = true;
+    return b;
+}
+
+// The folder is held by another copy of the game: this copy saves nothing.
+bool& folder_taken() {
+    static bool t = false;
+    return t;
+}
+
+// The start-up reads the file twice; what it found is logged once.
+void log_once(const std::string& line) {
+    static std::string last;
+    if (line == last) return;
+    last = line;
+    eng::logs(line);
+}
+
+// A toast that tells of a failed save whose own toast left with its room.
+std::string& notice_only() {
+    static std::string n;
+    return n;
+}
+
+// The whole progress as the file's text, keys in write order.
+std::string save_text() {
+    eng::ini_file f;
+    f.open_fresh(save_path());
+    // "h_init" holds the balance at the moment of the save; the start-up reads it into cash_init.
+    for (const single& s : singles())
+        f.write_real(save_section, s.key, s.field == &game_state::cash_init ? g.cash : g.*s.field);
+    for (const text_single& t : k_texts) f.write_string(save_section, t.key, g.*t.field);
+    for (int w = 0; w < 8; ++w)
+        for (int b = 0; b < 3; ++b)
+            f.write_real(save_section, "colonize" + std::to_string(w) + std::to_string(b), g.colonize.at(w, b));
+    auto stage_cell = [&](int r, int c) {
+        std::string key = "stagesystem" + std::to_string(r) + std::to_string(c);
+        const cell& v = g.stagesystem.at(r, c);
+        if (c >= 7) f.write_string(save_section, key, v.is_text() ? v.text() : std::string());
+        else f.write_real(save_section, key, v.num());
+    };
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 10; ++c) stage_cell(r, c);
+    stage_cell(8, 0);
+    stage_cell(8, 1);
+    for (int r = 0; r < 6; ++r) f.write_real(save_section, "skillsystem" + std::to_string(r) + "0", g.skillsystem.at(r, 0));
+    auto rows = [&](int a, int b) {
+        for (int r = a; r <= b; ++r) f.write_real(save_section, "buyed" + std::to_string(r) + "0", g.buyed.at(r, 0));
+    };
+    rows(11, 25);
+    rows(30, 55);
+    rows(60, 65);
+    rows(90, 94);
+    return f.text();
 }
 
 }  // namespace
 
-void set_save_dir(const std::string& dir) { dir_ref() = dir; }
+void set_save_dir(const std::string& dir) {
+    // Writes still going to the folder end first: the folder's temporary files are cleared below.
+    eng::wait_for_writes();
+    dir_ref() = dir;
+    folder_taken() = false;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    // One copy of the game at a time writes to a save folder, for as long as it runs.
+    std::string why;
+    switch (eng::hold_lock_file(save_path() + ".lock", &why)) {
+        case eng::lock_state::ours:
+            // Writes cut short by a crash leave their temporary files; no other writer is here now.
+            eng::remove_leftover_temporaries(save_path());
+            break;
+        case eng::lock_state::taken:
+            folder_taken() = true;
+            eng::logs("the save folder ", dir, " is in use by another copy of the game",
+                      why.empty() ? std::string() : " (process " + why + ")", "; progress will not be saved");
+            break;
+        case eng::lock_state::unusable:
+            eng::logs("cannot lock the save folder: ", why, "; saving without keeping other copies out");
+            break;
+    }
+}
 const std::string& save_dir() { return dir_ref(); }
 std::string save_path() { return (std::filesystem::path(dir_ref()) / save_file_name).string(); }
+bool saving_blocked() { return folder_taken(); }
 
 void open_save_for_reading(eng::ini_file& f) {
-    std::string path = save_path();
+    // A save still being written is read once it is complete.
+    eng::wait_for_writes();
+    const std::string path = save_path(), bak_path = path + ".bak";
     f.open(path);
-    if (sound_file(f)) return;
-    bool main_exists = std::filesystem::exists(path);
+    const std::string fault = fault_of(path, f);
+    backup_the_save() = fault.empty();
+    if (fault.empty()) return;
     eng::ini_file bak;
-    bak.open(path + ".bak");
-    if (sound_file(bak)) {
-        eng::logs("save file ", path, main_exists ? " is damaged" : " is missing", "; reading its backup");
-        f.open(path + ".bak");
+    bak.open(bak_path);
+    const std::string bak_fault = fault_of(bak_path, bak);
+    if (bak_fault.empty()) {
+        log_once("save file " + path + " " + fault + "; reading its backup " + bak_path);
+        f.open(bak_path);
         return;
     }
-    if (main_exists && (f.damaged() || f.key_count(save_section) == 0)) {
-        eng::logs("save file ", path, " is unreadable; starting a new game");
-        f.open_fresh(path);
+    if (fault == "is missing") {
+        if (bak_fault != "is missing")
+            log_once("save file " + path + " is missing and its backup " + bak_fault + "; starting from the defaults");
         return;
     }
-    // A file without its last line break but no sound backup: read what it holds.
+    const std::string no_backup = bak_fault == "is missing" ? " and has no backup" : " and its backup " + bak_fault;
+    if (fault == "ends inside a line" || fault.rfind("is incomplete", 0) == 0) {
+        // Without a complete backup the whole lines are the best there is; the cut one is dropped.
+        log_once("save file " + path + " " + fault + no_backup + "; keeping its " +
+                 std::to_string(f.key_count(save_section)) + " whole lines");
+        return;
+    }
+    log_once("save file " + path + " " + fault + no_backup + "; starting from the defaults");
+    f.open_fresh(path);
 }
 
 void read_single_values(const eng::ini_file& f) {
@@ -225,51 +352,67 @@ const std::vector<std::string>& save_keys() {
     return keys;
 }
 
-bool write_save(std::string* why) {
-    eng::ini_file f;
-    f.open_fresh(save_path());
-    // "h_init" holds the balance at the moment of the save; the start-up reads it into cash_init.
-    for (const single& s : singles())
-        f.write_real(save_section, s.key, s.field == &game_state::cash_init ? g.cash : g.*s.field);
-    for (const text_single& t : k_texts) f.write_string(save_section, t.key, g.*t.field);
-    for (int w = 0; w < 8; ++w)
-        for (int b = 0; b < 3; ++b)
-            f.write_real(save_section, "colonize" + std::to_string(w) + std::to_string(b), g.colonize.at(w, b));
-    auto stage_cell = [&](int r, int c) {
-        std::string key = "stagesystem" + std::to_string(r) + std::to_string(c);
-        const cell& v = g.stagesystem.at(r, c);
-        if (c >= 7) f.write_string(save_section, key, v.is_text() ? v.text() : std::string());
-        else f.write_real(save_section, key, v.num());
-    };
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 10; ++c) stage_cell(r, c);
-    stage_cell(8, 0);
-    stage_cell(8, 1);
-    for (int r = 0; r < 6; ++r) f.write_real(save_section, "skillsystem" + std::to_string(r) + "0", g.skillsystem.at(r, 0));
-    auto rows = [&](int a, int b) {
-        for (int r = a; r <= b; ++r) f.write_real(save_section, "buyed" + std::to_string(r) + "0", g.buyed.at(r, 0));
-    };
-    rows(11, 25);
-    rows(30, 55);
-    rows(60, 65);
-    rows(90, 94);
-    bool ok = f.close();
-    if (!ok) {
-        eng::logs("save failed: ", f.error());
-        if (why) *why = f.error();
+std::uint64_t start_save() {
+    std::uint64_t job = eng::write_later(save_path(), save_text(), backup_the_save());
+    // Whatever stood there before, the next save replaces a complete file: this one.
+    backup_the_save() = true;
+    return job;
+}
+
+void deliver_save_results() {
+    for (auto& [job, why] : eng::finished_writes()) {
+        o_save* owner = nullptr;
+        for (eng::instance* i : eng::rt().instances())
+            if (i->alive() && i->is_a(eng::oid<o_save>()) && static_cast<o_save*>(i)->job == job)
+                owner = static_cast<o_save*>(i);
+        if (owner) {
+            owner->written(why);
+        } else if (!why.empty()) {
+            // The toast left with its room before the write ended; the failure is still told.
+            eng::logs("save failed: ", why);
+            notice_only() = "-SAVE FAILED-";
+            eng::instance_create<o_save>(0, 0);
+        }
     }
-    return ok;
+}
+
+void finish_saves() {
+    eng::wait_for_writes();
+    for (auto& [job, why] : eng::finished_writes())
+        if (!why.empty()) eng::logs("save failed: ", why);
 }
 
 // ---- o_save -------------------------------------------------------------------------------------
 
 void o_save::create() {
-    if (g.zdebug > 0) {
-        toast = "-DEBUG MODE-";
-    } else {
-        g.saved = 1;
-        toast = write_save() ? "-GAME SAVED-" : "-SAVE FAILED-";
+    if (!notice_only().empty()) {
+        show(std::exchange(notice_only(), std::string()));
+        return;
     }
+    if (g.zdebug > 0) {
+        show("-DEBUG MODE-");
+        return;
+    }
+    g.saved = 1;
+    if (folder_taken()) {
+        eng::logs("progress not saved: another copy of the game holds the save folder ", save_dir());
+        show("-SAVE FAILED-");
+        return;
+    }
+    // The file gets this frame's progress; it is written off the frame, and the toast waits for
+    // the outcome, so a failed write never reads as saved. Runs without a window wait at once.
+    job = start_save();
+    if (launch().save_waits) written(eng::wait_for_write(job));
+}
+
+void o_save::written(const std::string& why) {
+    if (!why.empty()) eng::logs("save failed: ", why);
+    show(why.empty() ? "-GAME SAVED-" : "-SAVE FAILED-");
+}
+
+void o_save::show(const std::string& text) {
+    toast = text;
+    job = 0;
     set_alarm(1, 30);
 }
 
@@ -278,6 +421,7 @@ void o_save::alarm(int n) {
 }
 
 void o_save::draw_gui() {
+    if (toast.empty()) return;
     gfx::set_font(eng::assets().font("fnt000"));
     gfx::set_halign(gfx::fa_center);
     gfx::set_valign(gfx::fa_top);

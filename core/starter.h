@@ -15,6 +15,7 @@ struct o_starter : eng::instance {
 struct launch_settings {
     double zdebug = 0;
     std::string start_room;  // the first launch goes here instead of the next room
+    bool save_waits = false;  // a save waits for its write at once (runs without a window)
 };
 launch_settings& launch();
 

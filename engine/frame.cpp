@@ -3,6 +3,7 @@
 // last the freeing of removed instances. A room change asked for in a handler ends the
 // frame's handling there and the new room begins.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/assets.h"
@@ -60,8 +61,10 @@ void runtime::run_alarms() {
 
 void runtime::run_input_events() {
     std::size_t n = order_.size();
-    for (int key : input_.keys_pressed_now()) {
-        for (std::size_t k = 0; k < n; ++k) {
+    // A handler may take a key for itself (input_state::consume_key): the later ones do not see it.
+    keys_now_.assign(input_.keys_pressed_now().begin(), input_.keys_pressed_now().end());
+    for (int key : keys_now_) {
+        for (std::size_t k = 0; k < n && input_.key_pressed(key); ++k) {
             instance* in = order_[k];
             if (!in->active()) continue;
             in->key_press(key);
@@ -222,12 +225,15 @@ void runtime::run_motion() {
     }
 }
 
+bool same_picture(const view_def& a, const view_def& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.angle == b.angle && a.port_x == b.port_x &&
+           a.port_y == b.port_y && a.port_w == b.port_w && a.port_h == b.port_h;
+}
+
 void runtime::run_drawing() {
-    // The ports of the views drawn to the display span the picture that fills the display.
+    // The ports of the views span the picture fitted into the display (view_on_display).
     int port_w = 0, port_h = 0;
-    for (const view_def& vw : views_)
-        if (vw.enabled && vw.surface < 0)
-            port_w = std::max(port_w, vw.port_x + vw.port_w), port_h = std::max(port_h, vw.port_y + vw.port_h);
+    port_span(port_w, port_h);
     gfx::begin_frame(port_w, port_h);
     // Draw handlers run in logic runs too: several of them keep flags such as the overlay.
     draw_list_.clear();
@@ -239,13 +245,39 @@ void runtime::run_drawing() {
     // while it draws.
     const std::vector<draw_hook>& hooks = draw_hooks_;
 
-    bool any = false;
+    // A view that shows what an earlier one shows (the same place, size, angle and port) takes
+    // that one's picture instead of a pass of its own: the room is drawn once, so what draw
+    // handlers do per pass happens once a frame, and the picture lands in the first target
+    // among them (the play field the desktop's blur reads is view 0's).
+    std::array<int, 8> pass_of{};
+    for (int v = 0; v < 8; ++v) {
+        pass_of[std::size_t(v)] = v;
+        view_target_[std::size_t(v)] = -1;
+        const view_def& vw = views_[std::size_t(v)];
+        if (!vw.enabled) continue;
+        for (int u = 0; u < v; ++u)
+            if (views_[std::size_t(u)].enabled && pass_of[std::size_t(u)] == u && same_picture(views_[std::size_t(u)], vw)) {
+                pass_of[std::size_t(v)] = u;
+                break;
+            }
+    }
+    auto has_target = [](const view_def& vw) { return vw.surface >= 0 && gfx::surface_exists(vw.surface); };
+    first_pass_ = true;
     for (int v = 0; v < 8; ++v) {
         const view_def& vw = views_[std::size_t(v)];
         if (!vw.enabled) continue;
-        any = true;
+        if (pass_of[std::size_t(v)] != v) {
+            gfx::share_view(v, vw.port_x, vw.port_y, vw.port_w, vw.port_h);
+            continue;
+        }
+        int target = has_target(vw) ? vw.surface : -1;
+        for (int w = v + 1; w < 8 && target < 0; ++w)
+            if (pass_of[std::size_t(w)] == v && views_[std::size_t(w)].enabled && has_target(views_[std::size_t(w)]))
+                target = views_[std::size_t(w)].surface;
+        for (int w = v; w < 8; ++w)
+            if (pass_of[std::size_t(w)] == v && views_[std::size_t(w)].enabled) view_target_[std::size_t(w)] = target;
         view_current_ = v;
-        gfx::begin_view(vw.x, vw.y, vw.w, vw.h, vw.angle, vw.port_x, vw.port_y, vw.port_w, vw.port_h, vw.surface);
+        gfx::begin_view(vw.x, vw.y, vw.w, vw.h, vw.angle, vw.port_x, vw.port_y, vw.port_w, vw.port_h, target, v);
         if (show_colour_) gfx::clear_display(bg_colour_);
         for (const bg_layer& l : layers_)
             if (l.visible && !l.foreground && l.bg != no_resource)
@@ -255,20 +287,27 @@ void runtime::run_drawing() {
         for (instance* in : draw_list_) {
             while (h < hooks.size() && hooks[h].depth > in->depth) hooks[h++].draw();
             if (!in->alive()) continue;
+            gfx::set_drawing_owner(in);
             in->draw();
+            gfx::set_drawing_owner(nullptr);
         }
         while (h < hooks.size()) hooks[h++].draw();
         for (const bg_layer& l : layers_)
             if (l.visible && l.foreground && l.bg != no_resource)
                 gfx::draw_background_layer(l.bg, l.x, l.y, l.htiled, l.vtiled, l.xscale, l.yscale, l.blend,
                                            std::clamp(l.alpha, 0.0, 1.0), vw.x, vw.y, vw.w, vw.h);
+        first_pass_ = false;
     }
-    (void)any;
+    first_pass_ = true;
     view_current_ = 0;
     if (hooks_.views_drawn) hooks_.views_drawn();
     gfx::begin_gui(gui_w_, gui_h_);
     for (instance* in : draw_list_)
-        if (in->alive() && in->active()) in->draw_gui();
+        if (in->alive() && in->active()) {
+            gfx::set_drawing_owner(in);
+            in->draw_gui();
+            gfx::set_drawing_owner(nullptr);
+        }
     gfx::end_frame();
 }
 

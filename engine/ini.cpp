@@ -10,9 +10,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/data.h"
+#include "engine/log.h"
 
 namespace eng {
 
@@ -26,7 +29,13 @@ ini_file::~ini_file() = default;
 void ini_file::open(const std::string& path) {
     open_fresh(path);
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
+    std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(st)) return;
+    // A folder, a device or a pipe in the file's place is not read (a pipe might never end).
+    if (!std::filesystem::is_regular_file(st)) {
+        damaged_ = true;
+        return;
+    }
     std::string text;
     try {
         text = read_text_file(path);
@@ -123,40 +132,139 @@ bool ini_file::close() {
     return ok;
 }
 
+namespace {
+
+std::string sys_error(const std::string& what, int err) { return what + ": " + std::strerror(err); }
+
+// Writes all of text to an open file and makes it reach the disk.
+bool write_all(int fd, const std::string& text, int& err) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    if (::fsync(fd) != 0) {
+        err = errno;
+        return false;
+    }
+    return true;
+}
+
+// A new file of a name no one else uses, created exclusively: a link planted at a temporary
+// name cannot turn the write onto another file.
+int create_unique(const std::string& base, std::string& name) {
+    name = base + ".tmp-XXXXXX";
+    return ::mkostemp(name.data(), O_CLOEXEC);
+}
+
+// Gives the current file the backup's name as well, then lets that replace the old backup in one
+// step: a hard link where the folder allows one, else a copy that has reached the disk.
+std::string make_backup(const std::string& path, const std::string& bak) {
+    std::string name;
+    int fd = create_unique(bak, name);
+    if (fd < 0) return sys_error("cannot create a temporary file beside " + bak, errno);
+    ::close(fd);
+    ::unlink(name.c_str());
+    if (::link(path.c_str(), name.c_str()) != 0) {
+        int link_err = errno;
+        std::string text;
+        try {
+            text = read_text_file(path);
+        } catch (const data_error&) {
+            return sys_error("cannot link " + path + " as " + name, link_err) + ", nor read it to copy";
+        }
+        fd = create_unique(bak, name);
+        if (fd < 0) return sys_error("cannot create a temporary file beside " + bak, errno);
+        int err = 0;
+        bool ok = write_all(fd, text, err);
+        ::close(fd);
+        if (!ok) {
+            ::unlink(name.c_str());
+            return sys_error("cannot copy " + path + " to " + name, err);
+        }
+    }
+    if (::rename(name.c_str(), bak.c_str()) != 0) {
+        int err = errno;
+        ::unlink(name.c_str());
+        return sys_error("cannot rename " + name + " to " + bak, err);
+    }
+    return {};
+}
+
+}  // namespace
+
 std::string write_file_atomic(const std::string& path, const std::string& text, bool keep_backup) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return "cannot create " + tmp + ": " + std::strerror(errno);
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(fileno(f)) == 0) && ok;
-    int err = errno;
-    ok = (std::fclose(f) == 0) && ok;
+    const std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    fs::create_directories(dir, ec);
+    // Whatever stands at the file's place that is not a file (a folder, a device) is left alone.
+    struct stat st {};
+    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return path + " is a folder, not a file; nothing was written";
+    if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return path + " is not a regular file; nothing was written";
+
+    // 1. The new text goes to a temporary file beside the target and reaches the disk.
+    std::string tmp;
+    int fd = create_unique(path, tmp);
+    if (fd < 0) return sys_error("cannot create a temporary file beside " + path, errno);
+    ::fchmod(fd, exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644);
+    int err = 0;
+    bool ok = write_all(fd, text, err);
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (!ok) {
-        fs::remove(tmp, ec);
-        return "cannot write " + tmp + ": " + std::strerror(err ? err : EIO);
+        ::unlink(tmp.c_str());
+        return sys_error("cannot write " + tmp, err);
     }
-    // The previous file becomes the backup; between the two renames a crash leaves the
-    // backup and the new file, never a half-written save.
-    std::string bak = path + ".bak";
-    bool moved = false;
-    if (keep_backup && fs::exists(target, ec)) {
-        fs::rename(target, bak, ec);
-        moved = !ec;
+    // 2. The file it replaces stays as the backup. The save itself is never moved away, so a
+    //    complete file stands at its place at every instant. A backup that cannot be made costs
+    //    the backup, not the write.
+    if (keep_backup && exists && S_ISREG(st.st_mode)) {
+        std::string why = make_backup(path, path + ".bak");
+        if (!why.empty()) logs("no backup of ", path, ": ", why);
     }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        std::string why = ec.message();
-        std::error_code ec2;
-        if (moved) fs::rename(bak, target, ec2);
-        fs::remove(tmp, ec2);
-        return "cannot replace " + path + ": " + why;
+    // 3. One step from the old file to the new.
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        ::unlink(tmp.c_str());
+        return sys_error("cannot replace " + path, err);
     }
+    // 4. The folder's new entry reaches the disk too, so the replacement survives a power cut.
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return sys_error("cannot open the folder " + dir + " to sync it", errno);
+    bool synced = ::fsync(dfd) == 0 || errno == EINVAL;  // some file systems cannot sync a folder
+    err = errno;
+    ::close(dfd);
+    if (!synced) return sys_error("cannot sync the folder " + dir, err);
     return {};
+}
+
+std::size_t remove_leftover_temporaries(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string name = target.filename().string();
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (n.rfind(name + ".tmp", 0) != 0 && n.rfind(name + ".bak.tmp", 0) != 0) continue;
+        // Only files and links: a folder of that name is not ours to remove.
+        std::error_code e2;
+        fs::file_status s = it->symlink_status(e2);
+        if (e2 || (!fs::is_regular_file(s) && !fs::is_symlink(s))) continue;
+        if (fs::remove(it->path(), e2)) {
+            logs("removed the leftover temporary file ", it->path().string());
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 }  // namespace eng

@@ -1,6 +1,6 @@
 // INI storage on SimpleIni: open a file, read reals and texts with defaults, write, close.
-// Closing after writes saves atomically: a temporary file beside the target is flushed and
-// renamed over it, and the previous file is kept as a backup.
+// Closing after writes saves atomically (write_file_atomic), keeping the previous file as a
+// backup.
 #pragma once
 #include <memory>
 #include <string>
@@ -15,7 +15,8 @@ public:
     ini_file& operator=(const ini_file&) = delete;
 
     // Opens a file for reading and writing. A missing file opens empty. A file that cannot
-    // be parsed opens empty too, and `damaged()` says so.
+    // be parsed, or something in its place that is not a file, opens empty too, and
+    // `damaged()` says so.
     void open(const std::string& path);
     // Opens for a complete rewrite: nothing is read, the keys come out in the order written.
     void open_fresh(const std::string& path);
@@ -50,8 +51,15 @@ private:
     bool open_ = false, dirty_ = false, damaged_ = false, loaded_ = false, ends_cleanly_ = true;
 };
 
-// Writes text to path atomically (temporary file, flush, rename). Keeps the previous file as
-// path + ".bak" when asked. Returns an empty string on success, else the reason.
+// Writes text to path so that a complete file stands at path at every instant: the text goes to
+// a temporary file of its own (created exclusively) and reaches the disk, the previous file gets
+// the backup name path + ".bak" as well when asked (a failed backup is logged), the temporary
+// file replaces the target in one step, and the folder is synced. A folder or device at path is
+// refused and left as it is. Returns an empty string on success, else the reason.
 std::string write_file_atomic(const std::string& path, const std::string& text, bool keep_backup);
+
+// Removes the temporary files that writes of path interrupted by a crash left beside it; only the
+// one process that writes path may call this. Returns how many it removed (each is logged).
+std::size_t remove_leftover_temporaries(const std::string& path);
 
 }  // namespace eng

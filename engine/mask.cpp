@@ -95,6 +95,20 @@ bool obb_overlap(const placed_mask& a, const placed_mask& b) {
 // no pixel centre, so its middle is tested instead.
 template <class F>
 bool any_pixel(const rect& in, F&& hit) {
+    // Far out (beyond 2^52, where one pixel's step no longer changes a real) or across more than
+    // any sprite is wide, the pixel centres cannot be stepped through: the area is sampled at 64
+    // points a side instead, so an instance at an extreme coordinate cannot stall the frame.
+    constexpr double widest = 4096, exact = 4503599627370496.0;
+    auto steppable = [&](double a, double b) { return std::fabs(a) < exact && std::fabs(b) < exact && b - a <= widest; };
+    if (!steppable(in.left, in.right) || !steppable(in.top, in.bottom)) {
+        const double w = in.right - in.left, h = in.bottom - in.top;
+        if (!(w >= 0 && h >= 0 && w < 1e308 && h < 1e308)) return hit((in.left + in.right) / 2, (in.top + in.bottom) / 2);
+        const int nx = w > 64 ? 64 : 1 + int(w), ny = h > 64 ? 64 : 1 + int(h);
+        for (int iy = 0; iy < ny; ++iy)
+            for (int ix = 0; ix < nx; ++ix)
+                if (hit(in.left + (ix + 0.5) * (w / nx), in.top + (iy + 0.5) * (h / ny))) return true;
+        return false;
+    }
     bool sampled = false;
     for (double py = std::floor(in.top) + 0.5; py < in.bottom; py += 1.0) {
         if (py < in.top) continue;

@@ -1,5 +1,7 @@
 #include "engine/room.h"
 
+#include <cstdlib>
+
 #include "engine/assets.h"
 #include "engine/instance.h"
 
@@ -31,12 +33,17 @@ room_data parse_room(const std::vector<data_line>& lines, const std::string& nam
             view_def& v = r.views[std::size_t(n)];
             v.enabled = true;
             v.x = l.num(2), v.y = l.num(3), v.w = l.num(4), v.h = l.num(5);
-            if (v.w <= 0 || v.h <= 0) l.fail("view size must be positive");
+            // A view, and the port it is drawn into, lies within a picture a display can show.
+            constexpr double widest = 16384;
+            if (!(v.w > 0 && v.h > 0 && v.w <= widest && v.h <= widest)) l.fail("view size must be above 0 and at most 16384");
             v.port_w = int(v.w), v.port_h = int(v.h);
             for (std::size_t i = 6; i < l.size(); ++i) {
                 if (l.tok[i] == "port") {
                     v.port_x = l.whole(i + 1), v.port_y = l.whole(i + 2), v.port_w = l.whole(i + 3),
                     v.port_h = l.whole(i + 4);
+                    if (std::abs(v.port_x) > widest || std::abs(v.port_y) > widest || v.port_w < 1 || v.port_h < 1 ||
+                        v.port_w > widest || v.port_h > widest)
+                        l.fail("view port must lie within 16384 pixels, at least 1 by 1");
                     i += 4;
                 } else if (l.tok[i] == "angle") {
                     v.angle = l.num(++i);

@@ -20,6 +20,9 @@ struct view_def {
     int surface = -1;  // render target drawn into, -1 for the display
 };
 
+// Whether two views show the same part of the room at the same port, so one picture serves both.
+bool same_picture(const view_def& a, const view_def& b);
+
 struct bg_layer {
     background_id bg = no_resource;
     bool visible = false;

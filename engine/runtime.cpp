@@ -8,6 +8,7 @@
 #include "engine/assets.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/pictures.h"
+#include "engine/gfx/renderer.h"
 #include "engine/log.h"
 #include "engine/math.h"
 
@@ -369,6 +370,15 @@ void runtime::post_async(async_event e, int delay_frames) {
 
 // ---- broad phase --------------------------------------------------------------------------------
 
+namespace {
+// The grid cell of a coordinate, held to the grid in reals before it becomes a whole number: an
+// instance far outside the room (or at a coordinate that is not finite) lands in an edge cell.
+int grid_cell(double v, double origin, double cell, int cells) {
+    double c = std::floor((v - origin) / cell);
+    return c > 0 ? (c < cells - 1 ? int(c) : cells - 1) : 0;
+}
+}  // namespace
+
 void runtime::grid_reset(double w, double h) {
     gx0_ = -512, gy0_ = -512;
     gw_ = std::max(1, int(std::ceil((w + 1024) / cell_)));
@@ -378,10 +388,10 @@ void runtime::grid_reset(double w, double h) {
 
 template <class F>
 void runtime::grid_visit(const rect& r, F&& f) const {
-    int x0 = std::clamp(int(std::floor((r.left - gx0_) / cell_)), 0, gw_ - 1);
-    int x1 = std::clamp(int(std::floor((r.right - gx0_) / cell_)), 0, gw_ - 1);
-    int y0 = std::clamp(int(std::floor((r.top - gy0_) / cell_)), 0, gh_ - 1);
-    int y1 = std::clamp(int(std::floor((r.bottom - gy0_) / cell_)), 0, gh_ - 1);
+    int x0 = grid_cell(r.left, gx0_, cell_, gw_);
+    int x1 = grid_cell(r.right, gx0_, cell_, gw_);
+    int y0 = grid_cell(r.top, gy0_, cell_, gh_);
+    int y1 = grid_cell(r.bottom, gy0_, cell_, gh_);
     for (int cy = y0; cy <= y1; ++cy)
         for (int cx = x0; cx <= x1; ++cx)
             for (instance* i : grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)]) f(i);
@@ -399,10 +409,10 @@ void runtime::grid_insert(instance* i) {
         return;
     }
     i->box_ = r;
-    i->cx0_ = std::clamp(int(std::floor((r.left - gx0_) / cell_)), 0, gw_ - 1);
-    i->cx1_ = std::clamp(int(std::floor((r.right - gx0_) / cell_)), 0, gw_ - 1);
-    i->cy0_ = std::clamp(int(std::floor((r.top - gy0_) / cell_)), 0, gh_ - 1);
-    i->cy1_ = std::clamp(int(std::floor((r.bottom - gy0_) / cell_)), 0, gh_ - 1);
+    i->cx0_ = grid_cell(r.left, gx0_, cell_, gw_);
+    i->cx1_ = grid_cell(r.right, gx0_, cell_, gw_);
+    i->cy0_ = grid_cell(r.top, gy0_, cell_, gh_);
+    i->cy1_ = grid_cell(r.bottom, gy0_, cell_, gh_);
     for (int cy = i->cy0_; cy <= i->cy1_; ++cy)
         for (int cx = i->cx0_; cx <= i->cx1_; ++cx) grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)].push_back(i);
 }
@@ -431,10 +441,10 @@ void runtime::touched(instance* i) {
     placed_mask m = i->mask_at(i->x, i->y);
     if (m.valid()) {
         rect r = m.bbox();
-        int x0 = std::clamp(int(std::floor((r.left - gx0_) / cell_)), 0, gw_ - 1);
-        int x1 = std::clamp(int(std::floor((r.right - gx0_) / cell_)), 0, gw_ - 1);
-        int y0 = std::clamp(int(std::floor((r.top - gy0_) / cell_)), 0, gh_ - 1);
-        int y1 = std::clamp(int(std::floor((r.bottom - gy0_) / cell_)), 0, gh_ - 1);
+        int x0 = grid_cell(r.left, gx0_, cell_, gw_);
+        int x1 = grid_cell(r.right, gx0_, cell_, gw_);
+        int y0 = grid_cell(r.top, gy0_, cell_, gh_);
+        int y1 = grid_cell(r.bottom, gy0_, cell_, gh_);
         if (x0 == i->cx0_ && x1 == i->cx1_ && y0 == i->cy0_ && y1 == i->cy1_) {
             i->box_ = r;
             return;
@@ -534,13 +544,32 @@ void runtime::remove_draw_hook(int id) {
     std::erase_if(draw_hooks_, [id](const draw_hook& h) { return h.id == id; });
 }
 
+void runtime::port_span(int& w, int& h) const {
+    w = h = 0;
+    for (const view_def& v : views_)
+        if (v.enabled) w = std::max(w, v.port_x + v.port_w), h = std::max(h, v.port_y + v.port_h);
+    if (w <= 0 || h <= 0) w = disp_w_, h = disp_h_;
+}
+
+runtime::display_rect runtime::view_on_display(int n) const {
+    int pw = 0, ph = 0;
+    port_span(pw, ph);
+    const gfx::letterbox fit = gfx::fit_display(pw, ph, std::max(1, disp_w_), std::max(1, disp_h_));
+    const view_def& v = views_.at(std::size_t(n));
+    return {fit.x + v.port_x * fit.scale, fit.y + v.port_y * fit.scale, v.port_w * fit.scale, v.port_h * fit.scale};
+}
+
+// Through the same fit as the drawing, so a touch lands where its picture is; a touch on a bar
+// lies outside the view.
 double runtime::display_to_room_x(double dx) const {
     const view_def& v = views_[0];
-    return v.x + dx * v.w / std::max(1, disp_w_);
+    const display_rect d = view_on_display(0);
+    return v.x + (dx - d.x) * v.w / std::max(1e-9, d.w);
 }
 double runtime::display_to_room_y(double dy) const {
     const view_def& v = views_[0];
-    return v.y + dy * v.h / std::max(1, disp_h_);
+    const display_rect d = view_on_display(0);
+    return v.y + (dy - d.y) * v.h / std::max(1e-9, d.h);
 }
 double runtime::mouse_x(int device) const { return display_to_room_x(input_.mouse_x(device)); }
 double runtime::mouse_y(int device) const { return display_to_room_y(input_.mouse_y(device)); }

@@ -120,7 +120,15 @@ public:
     view_def& view(int n) { return views_.at(std::size_t(n)); }
     bg_layer& layer(int n) { return layers_.at(std::size_t(n)); }
     colour& background_colour() { return bg_colour_; }
+    // Whether each view pass starts from the room's colour (an opaque picture).
+    bool shows_colour() const { return show_colour_; }
     int current_view() const { return view_current_; }
+    // The render target that received view n's picture in this frame's drawing, -1 for the
+    // display (or none). A view that shows what an earlier one shows shares its picture.
+    int view_target(int n) const { return view_target_.at(std::size_t(n)); }
+    // True in the first view pass of a frame, and between frames: what a draw handler does
+    // once a frame (timers, growth, jumps) it does here, whatever the number of views.
+    bool first_pass() const { return first_pass_; }
 
     // The GUI layer's size (display pixels unless set apart).
     int gui_width() const { return gui_w_; }
@@ -132,6 +140,17 @@ public:
 
     int add_draw_hook(double depth, std::function<void()> f);
     void remove_draw_hook(int id);
+
+    // Where view n shows on the display, in display pixels. The ports of the enabled views span
+    // one picture, which is scaled uniformly to fit the display and centred in it: a room meets
+    // a display of another shape with bars beside or above it, never stretched. Drawing, the
+    // pointer and the pictures of views drawn into render targets all go through this.
+    struct display_rect {
+        double x = 0, y = 0, w = 0, h = 0;
+    };
+    display_rect view_on_display(int n) const;
+    // The size the ports of the enabled views span (the display's own size without a view).
+    void port_span(int& w, int& h) const;
 
     // Pointer in room coordinates, through view 0.
     double mouse_x(int device = 0) const;
@@ -187,6 +206,8 @@ private:
     colour bg_colour_ = c_black;
     bool show_colour_ = true;
     int view_current_ = 0;
+    std::array<int, 8> view_target_{-1, -1, -1, -1, -1, -1, -1, -1};
+    bool first_pass_ = true;
     int gui_w_ = 960, gui_h_ = 640;
     int disp_w_ = 960, disp_h_ = 640;
     bool drawing_ = false;
@@ -196,6 +217,7 @@ private:
     };
     std::vector<queued_async> async_;
     std::vector<instance*> draw_list_;
+    std::vector<int> keys_now_;  // this frame's key presses, as the handlers receive them
     mutable std::vector<std::vector<instance*>> each_pool_;
     mutable std::size_t each_depth_ = 0;
     void gather(object_id obj, std::vector<instance*>& out) const;

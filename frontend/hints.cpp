@@ -165,12 +165,13 @@ void hint_panel::draw_gui() {
     const std::optional<hint_frame_box> b = draw_pages(d.pages, ha().f000b, d.margin);
     if (!b) return;
     // The icons stand at the box's two upper corners.
-    const double iy = 2 * b->unit;
+    const double iy = 2 * b->unit, k = b->scale;
     if (left_icon_ != eng::no_resource) {
-        if (d.left_icon_stretched) gfx::draw_sprite_stretched(left_icon_, 0, b->left, iy, 40, 50);
-        else gfx::draw_sprite(left_icon_, 0, b->left, iy);
+        if (d.left_icon_stretched) gfx::draw_sprite_stretched(left_icon_, 0, b->left, iy, 40 * k, 50 * k);
+        else gfx::draw_sprite_ext(left_icon_, 0, b->left, iy, k, k, 0, eng::c_white, gfx::get_alpha());
     }
-    if (right_icon_ != eng::no_resource) gfx::draw_sprite(right_icon_, 0, b->right, iy);
+    if (right_icon_ != eng::no_resource)
+        gfx::draw_sprite_ext(right_icon_, 0, b->right, iy, k, k, 0, eng::c_white, gfx::get_alpha());
     draw_skip_label(*b);
 }
 

@@ -62,12 +62,19 @@ std::string score_of(int w, int s) { return shown_number(g.stagesystem.at(w, s).
 // A letter never written reads as nothing.
 const std::string& rank_of(int w, int s) { return g.stagesystem.at(w, s + 6).text(); }
 
-void text_one(double x, double y, std::string_view s, eng::colour c) { gfx::draw_text_colour(x, y, s, c, c, c, c, 1); }
+void text_one(double x, double y, std::string_view s, eng::colour c, double scale = 1) {
+    gfx::draw_text_transformed_colour(x, y, s, scale, scale, 0, c, c, c, c, 1);
+}
 
 // A text over its black copy, the copy moved by (dx, dy).
-void text_pair(double x, double y, std::string_view s, eng::colour c, double dx, double dy) {
-    text_one(x + dx, y + dy, s, eng::c_black);
-    text_one(x, y, s, c);
+void text_pair(double x, double y, std::string_view s, eng::colour c, double dx, double dy, double scale = 1) {
+    text_one(x + dx, y + dy, s, eng::c_black, scale);
+    text_one(x, y, s, c, scale);
+}
+
+double skip_width(double scale) {
+    gfx::set_font(pa().f000);
+    return gfx::string_width("skip") * scale;
 }
 
 }  // namespace
@@ -78,14 +85,19 @@ hint_frame_box draw_hint_frame(const hint_frame& f) {
     hint_frame_box b;
     b.unit = g.dish / 30;
     b.centre = g.disw / 2;
-    const double u = b.unit;
+    // The texts keep their size against the display, as the units do, so the box fits every
+    // display from the smallest phone to the largest tablet.
+    b.scale = std::min(g.disw / 960, g.dish / 640);
+    const double u = b.unit, k = b.scale;
 
     gfx::set_font(pa().f000);
-    const double title_h = gfx::string_height(f.title);
-    const double body_w = gfx::string_width(f.body), body_h = gfx::string_height(f.body);
-    // The title is measured in its own font, so the box also holds a title wider than the body.
+    const double title_h = gfx::string_height(f.title) * k;
+    const double body_w = gfx::string_width(f.body) * k, body_h = gfx::string_height(f.body) * k;
+    // The title is measured in its own font, so the box also holds a title wider than the body,
+    // and with room at its right end for the label "skip" where one is drawn.
     gfx::set_font(f.title_font);
-    const double title_w = gfx::string_width(f.title);
+    double title_w = gfx::string_width(f.title) * k;
+    if (f.skip_label) title_w += 2 * (skip_width(k) + u);
     b.width = std::max(title_w, body_w);
     b.left = b.centre - (b.width / 2 + u);
     b.right = b.centre + (b.width / 2 + u);
@@ -100,10 +112,10 @@ hint_frame_box draw_hint_frame(const hint_frame& f) {
     gfx::set_halign(gfx::fa_center);
     gfx::set_valign(gfx::fa_top);
     gfx::set_font(f.title_font);
-    text_pair(b.centre, 2 * u, f.title, cyan, 2, -2);
+    text_pair(b.centre, 2 * u, f.title, cyan, 2, -2, k);
     gfx::set_font(pa().f000);
     const double body_y = 3 * u + title_h - 2;
-    text_pair(b.centre, body_y, f.body, eng::c_white, 2, 0);
+    text_pair(b.centre, body_y, f.body, eng::c_white, 2, 0, k);
     gfx::set_halign(gfx::fa_left);
     return b;
 }
@@ -112,7 +124,7 @@ void draw_skip_label(const hint_frame_box& b) {
     gfx::set_font(pa().f000);
     gfx::set_halign(gfx::fa_center);
     gfx::set_valign(gfx::fa_middle);
-    text_one(b.centre + b.width / 2 - b.unit, 2 * b.unit, "skip", eng::c_white);
+    text_one(b.centre + b.width / 2 - b.unit, 2 * b.unit, "skip", eng::c_white, b.scale);
     gfx::set_halign(gfx::fa_left);
     gfx::set_valign(gfx::fa_top);
 }
@@ -135,7 +147,8 @@ std::optional<hint_frame_box> paged_panel::draw_pages(std::span<const panel_page
         tut_text = pages[std::size_t(tut_index)].body;
     }
     if (tut_draw != 1) return std::nullopt;
-    return draw_hint_frame({.title = tut_titel, .body = tut_text, .title_font = title_font, .margin = margin, .alpha = 1});
+    return draw_hint_frame(
+        {.title = tut_titel, .body = tut_text, .title_font = title_font, .margin = margin, .alpha = 1, .skip_label = true});
 }
 
 // ---- texts --------------------------------------------------------------------------------------

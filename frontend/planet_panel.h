@@ -19,13 +19,15 @@ namespace game {
 
 // The hint-panel frame: a backdrop over the title and the body, centred on the display's
 // horizontal centre, its top one unit (display height / 30) below the display's top. The
-// title is cyan in its own font, the body white in fnt000, each over a black copy.
+// title is cyan in its own font, the body white in fnt000, each over a black copy, both scaled
+// with the display.
 struct hint_frame {
     std::string_view title, body;
     eng::font_id title_font = eng::no_resource;
     double margin = 3;          // the box's bottom margin, in units
     double alpha = 1;           // the backdrop's opacity
     bool texts = true;          // false: only the backdrop (a fading panel)
+    bool skip_label = false;    // the box keeps room beside the title for the label "skip"
 };
 
 // Where the frame came to lie, for what its users draw on it.
@@ -35,6 +37,7 @@ struct hint_frame_box {
     double width = 0;           // S: the wider of the title and the body
     double left = 0, right = 0; // the box's edges
     double bottom = 0;
+    double scale = 1;           // of the texts: the display against the desktop's 960 x 640
 };
 
 hint_frame_box draw_hint_frame(const hint_frame& f);

@@ -165,7 +165,7 @@ void o_build0::buy() {
 }
 
 // The colony credit line, whether or not the airlock is open. It stands on its point from
-// above, in the gap under the controller's hull bar.
+// above, in the gap under the controller's hull bar, over the experience bar there.
 void o_build0::draw_gui() {
     if (g.cash != shown_cash_) {
         shown_cash_ = g.cash;

@@ -127,15 +127,15 @@ void o_levelup::draw() {
     text_all(x + 7, y - 172, item_titel, eng::c_white, title_alpha);
     gfx::draw_text_colour(x + 5, y - 170, item_titel, eng::c_black, eng::c_dkgray, eng::c_black, eng::c_silver,
                           title_alpha);
-    gfx::set_valign(gfx::fa_top);
-    // Set a little closer than the font's own lines, so the closing "tap to continue" stays
-    // within the view.
+    // Centred on its point, a little closer than the font's own lines, so the whole text from
+    // the core level to the closing "tap to continue" stands inside the panel under the title.
     gfx::set_font(fonts().f000);
-    constexpr double line = 22;
+    constexpr double line = 26;
     const eng::colour b = eng::c_black, w = eng::c_white;
     gfx::draw_text_ext_colour(x - 18, y + 28, item_des, line, -1, b, b, b, b, text_alpha);
     gfx::draw_text_ext_colour(x - 20, y + 30, item_des, line, -1, w, w, w, w, text_alpha);
     gfx::set_halign(gfx::fa_left);
+    gfx::set_valign(gfx::fa_top);
 }
 
 void register_dialogs(eng::registry& r) {

@@ -92,16 +92,15 @@ picture_box port_in_target(int surface, const eng::view_def& v) {
     return {v.port_x * tw, v.port_y * th, (v.port_x + v.port_w) * tw, (v.port_y + v.port_h) * th};
 }
 
-// Draws a view's picture from its target where the view would have shown on the display, in
-// GUI coordinates: the display shows the ports of all enabled views stretched over it.
-void show_view_picture(int surface, const eng::view_def& v) {
-    int pw = 1, ph = 1;
-    for (int n = 0; n < 8; ++n) {
-        const eng::view_def& o = eng::view(n);
-        if (o.enabled) pw = std::max(pw, o.port_x + o.port_w), ph = std::max(ph, o.port_y + o.port_h);
-    }
-    double sx = double(eng::rt().gui_width()) / pw, sy = double(eng::rt().gui_height()) / ph;
-    double x0 = v.port_x * sx, y0 = v.port_y * sy, x1 = (v.port_x + v.port_w) * sx, y1 = (v.port_y + v.port_h) * sy;
+// Draws view n's picture from its target where the view would have shown on the display, in
+// GUI coordinates.
+void show_view_picture(int surface, int n) {
+    const eng::view_def& v = eng::view(n);
+    const eng::runtime& r = eng::rt();
+    const eng::runtime::display_rect d = r.view_on_display(n);
+    const double sx = double(r.gui_width()) / std::max(1, r.display_width());
+    const double sy = double(r.gui_height()) / std::max(1, r.display_height());
+    const double x0 = d.x * sx, y0 = d.y * sy, x1 = (d.x + d.w) * sx, y1 = (d.y + d.h) * sy;
     picture_box b = port_in_target(surface, v);
     gfx::primitive_begin_strip(gfx::surface_texture(surface));
     gfx::vertex(x0, y0, b.u0, b.v0, eng::c_white, 1);
@@ -111,36 +110,41 @@ void show_view_picture(int surface, const eng::view_def& v) {
     gfx::primitive_end();
 }
 
-bool draws_into(int n, int surface) {
-    const eng::view_def& v = eng::view(n);
-    return v.enabled && surface >= 0 && v.surface == surface && gfx::surface_exists(surface);
-}
-
 int radial_shader() {
     static const int id = gfx::shader_find("shader0");
     return id;
 }
 
-// After the views: the holder's picture at view 0's place, then the blurred picture of view 1
-// (the same play field) over it.
+// The target holding view n's picture of this frame, -1 when it went to the display.
+int picture_of(int n) {
+    const int s = eng::rt().view_target(n);
+    return eng::view(n).enabled && s >= 0 && gfx::surface_exists(s) ? s : -1;
+}
+
+// After the views: the blurred picture of view 1 (the play field) through `shader0`, and the
+// plain picture of view 0 where the blurred one does not cover it: when view 1 shows the same
+// as view 0 over an opaque room colour the plain one would be painted over entirely, so it is
+// not drawn at all.
 void show_pictures() {
-    auto* holder = owner<obj_effects_surface>(owners().holder);
     auto* blur = owner<o_rad0>(owners().blur);
-    const bool plain = holder && draws_into(0, holder->surf);
-    const bool blurred = blur && !blur->fresh && draws_into(1, blur->surface2);
+    const int plain_pic = picture_of(0);
+    const int blur_pic = blur ? picture_of(1) : -1;
+    const bool blurred = blur && !blur->fresh && blur_pic >= 0;
     if (blur) blur->fresh = false;
+    const bool covered = blurred && eng::same_picture(eng::view(0), eng::view(1)) && eng::rt().shows_colour();
+    const bool plain = plain_pic >= 0 && !covered;
     if (!plain && !blurred) return;
     gfx::begin_gui(eng::rt().gui_width(), eng::rt().gui_height());
     const gfx::blend was = gfx::get_blend();
     gfx::set_blend(gfx::blend::normal);
     gfx::shader_reset();
-    if (plain) show_view_picture(holder->surf, eng::view(0));
+    if (plain) show_view_picture(plain_pic, 0);
     if (blurred) {
         gfx::shader_set(radial_shader());
         gfx::shader_set_uniform("radial_origin", blur->origin_x, blur->origin_y);
         gfx::shader_set_uniform("radial_blur", blur->blur);
         gfx::shader_set_uniform("radial_bright", blur->bright);
-        show_view_picture(blur->surface2, eng::view(1));
+        show_view_picture(blur_pic, 1);
         gfx::shader_reset();
     }
     gfx::set_blend(was);
@@ -191,10 +195,14 @@ void o_cloud::create() {
     tracked = eng::view(0).h + 100;
 }
 
+// A cloud's logic runs in the first drawing pass of a frame, so a second view neither speeds it
+// up nor makes it jump twice; every pass that has it in range draws it.
 void o_cloud::draw() {
-    if (cloud_in_range(x)) {
+    const bool in_range = cloud_in_range(x);
+    if (in_range) draw_self();
+    if (!eng::rt().first_pass()) return;
+    if (in_range) {
         din = 1;
-        draw_self();
         // The clouds rise as the craft sinks; without a craft they hold their height.
         const double cap = drawn_view().h + 100;
         if (eng::instance* c = craft.first()) tracked = std::min(c->y, cap);
@@ -221,9 +229,11 @@ void o_cloudfast::create() {
 }
 
 void o_cloudfast::draw() {
-    if (cloud_in_range(x)) {
+    const bool in_range = cloud_in_range(x);
+    if (in_range) draw_self();
+    if (!eng::rt().first_pass()) return;
+    if (in_range) {
         schiebe = 1;
-        draw_self();
         hspeed = cloud_speed();
     } else if (schiebe == 1) {
         x += drawn_view().x + cloud_jump;
@@ -303,11 +313,14 @@ void obj_effects_shockring::take_picture(const obj_effects_surface& holder) {
 }
 
 void obj_effects_shockring::draw() {
-    if (radius < r_max) {
-        radius += growth;
-    } else {
-        destroy();
-        return;
+    // It grows once a frame, in the first pass; later passes draw it as it stands.
+    if (eng::rt().first_pass()) {
+        if (radius < r_max) {
+            radius += growth;
+        } else {
+            destroy();
+            return;
+        }
     }
     const double push = (r_max - radius) / 5;
     const ring_directions& d = ring_dirs();
@@ -375,7 +388,7 @@ void o_rad0::room_end() {
 void o_scanlinesxx::draw() {
     static const int shader = gfx::shader_find("shader_scanlines");
     static const eng::background_id bg = eng::assets().background("bg_scanlines");  // loaded once a run
-    move += 0.04;
+    if (eng::rt().first_pass()) move += 0.04;  // once a frame, however many views draw it
     const eng::view_def& v = drawn_view();
     gfx::shader_set(shader);
     gfx::shader_set_uniform("time", move);

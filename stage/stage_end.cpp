@@ -1,5 +1,6 @@
 #include "stage/stage_end.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -274,18 +275,52 @@ void o_scorecap::leave() {
         eng::instance_create<o_rc_stageselect>(x, y);
 }
 
+// The screen is laid out in units of a hundredth of the display's width, its title bar at a
+// fifth of its height; the texts and the coin keep their size against the display. Each text
+// sits in its box: the rows centred in their highlights, the rank letter and the score in the
+// lower box, and the balance between the coin and the title bar, on a pale plate so that its
+// dark letters read over the frozen stage.
 void o_scorecap::draw_gui() {
     const eng::runtime& r = eng::rt();
     const double w = r.gui_width(), h = r.gui_height(), u = w / 100, cx = w / 2;
+    const double k = std::min(w / 960, h / 640);
     const results_assets& a = ra();
+    auto text = [&](double x, double y, std::string_view t, eng::colour c1, eng::colour c2, eng::colour c3,
+                    eng::colour c4, double scale) {
+        gfx::draw_text_transformed_colour(x, y, t, scale, scale, 0, c1, c2, c3, c4, 1);
+    };
+    auto plain = [&](double x, double y, std::string_view t, eng::colour c, double scale) {
+        text(x, y, t, c, c, c, c, scale);
+    };
     gfx::set_halign(gfx::fa_center);
     gfx::set_valign(gfx::fa_top);
 
-    if (a.coin != eng::no_resource) gfx::draw_sprite(a.coin, 0, cx, 6 * u);
+    // The balance hangs from its point where that leaves it room above the title bar; on a wide
+    // display, where the bar comes nearer, it is centred on its point and the coin above it is
+    // drawn smaller to clear it.
+    const double bar_top = h / 5 - 2 * u, pad = 6 * k, room = bar_top - pad / 2 - 8 * u;
     gfx::set_font(a.f000b);
     const std::string cash = shown_number(g.cash);
-    gfx::draw_text_colour(cx + 2, 8 * u - 2, cash, eng::c_white, eng::c_white, eng::c_white, eng::c_white, 1);
-    gfx::draw_text_colour(cx, 8 * u, cash, eng::c_black, eng::c_black, eng::c_black, eng::c_dkgray, 1);
+    const gfx::box hung = gfx::text_ink_box(cx, 8 * u, cash);
+    double kb = hung.y1 > 8 * u ? room / (hung.y1 - 8 * u) : k, kc = k;
+    gfx::box ink = hung;
+    if (kb < 0.8 * k) {
+        gfx::set_valign(gfx::fa_middle);
+        ink = gfx::text_ink_box(cx, 8 * u, cash);
+        kb = ink.y1 > 8 * u ? room / (ink.y1 - 8 * u) : k;
+    }
+    kb = std::clamp(kb, 0.1, k);
+    ink = {cx + (ink.x0 - cx) * kb, 8 * u + (ink.y0 - 8 * u) * kb, cx + (ink.x1 - cx) * kb, 8 * u + (ink.y1 - 8 * u) * kb};
+    if (const eng::sprite_info* coin = eng::assets().sprite_at(a.coin)) {
+        const double below_origin = coin->height - coin->yorig;
+        kc = std::clamp((ink.y0 - pad / 2 - 6 * u) / below_origin, 0.6 * k, k);
+        gfx::draw_sprite_ext(a.coin, 0, cx, 6 * u, kc, kc, 0, eng::c_white, 1);
+    }
+    gfx::draw_roundrect_colour(ink.x0 - pad, ink.y0 - pad / 2, ink.x1 + pad, std::min(bar_top, ink.y1 + pad / 2),
+                               eng::c_silver, eng::c_white, false);
+    plain(cx + 2, 8 * u - 2, cash, eng::c_white, kb);
+    text(cx, 8 * u, cash, eng::c_black, eng::c_black, eng::c_black, eng::c_dkgray, kb);
+    gfx::set_valign(gfx::fa_top);
 
     if (tally_step >= 1 && tally_step <= 5) {
         const double rr = 15 + 5 * tally_step;
@@ -293,35 +328,35 @@ void o_scorecap::draw_gui() {
     } else if (tally_step >= 6) {
         gfx::draw_roundrect_colour(w / 4, 43 * u, 3 * w / 4, 53 * u, eng::c_black, eng::c_dkgray, false);
     }
-    gfx::draw_roundrect_colour(u, h / 5 - 2 * u, w - u, h / 5 + 3 * u, eng::c_black, eng::c_dkgray, false);
+    gfx::draw_roundrect_colour(u, bar_top, w - u, h / 5 + 3 * u, eng::c_black, eng::c_dkgray, false);
     gfx::set_font(a.f001);
     gfx::set_valign(gfx::fa_middle);
-    gfx::draw_text_colour(cx, h / 5, "STAGE COMPLETE", eng::c_white, eng::c_white, eng::c_white, eng::c_white, 1);
-    gfx::set_valign(gfx::fa_top);
+    plain(cx, h / 5, "STAGE COMPLETE", eng::c_white, k);
 
     gfx::set_font(a.f000);
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        const row& rw = rows[k];
-        const double ry = (20 + 5 * double(k)) * u;
-        const std::string text = rw.label + shown_number(rw.count) + " x" + shown_number(rw.multi);
-        gfx::draw_text_colour(cx, ry, text, eng::c_black, eng::c_black, eng::c_black, eng::c_black, 1);
-        gfx::draw_text_colour(cx - 2, ry + 2, text, eng::c_white, eng::c_white, eng::c_white, eng::c_white, 1);
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const row& rw = rows[n];
+        const double ry = (20 + 5 * double(n)) * u;
+        const std::string line = rw.label + shown_number(rw.count) + " x" + shown_number(rw.multi);
+        plain(cx, ry, line, eng::c_black, k);
+        plain(cx - 2, ry + 2, line, eng::c_white, k);
     }
 
     if (tally_step <= 5) {
         gfx::draw_roundrect_colour(cx - w / 5, 46 * u, cx + w / 5, 53 * u, eng::c_dkgray, eng::c_black, false);
         gfx::set_font(a.f001);
         const std::string score = shown_number(g.score);
-        gfx::draw_text_colour(cx + 2, 50 * u - 2, score, eng::c_white, eng::c_white, eng::c_white, eng::c_white, 1);
-        gfx::draw_text_colour(cx, 50 * u, score, eng::c_red, eng::c_red, eng::c_red, eng::c_red, 1);
+        plain(cx + 2, 50 * u - 2, score, eng::c_white, k);
+        plain(cx, 50 * u, score, eng::c_red, k);
     } else {
         gfx::set_font(a.f000);
-        gfx::draw_text_colour(cx, 45 * u, "RANKING: ", eng::c_white, eng::c_white, eng::c_white, eng::c_white, 1);
+        plain(cx, 45 * u, "RANKING: ", eng::c_white, k);
         gfx::set_font(a.f002);
-        gfx::draw_text_colour(cx + 2, 50 * u - 2, ranking, eng::c_white, eng::c_white, eng::c_white, eng::c_white, 1);
-        gfx::draw_text_colour(cx, 50 * u, ranking, eng::c_silver, eng::c_dkgray, eng::c_red, eng::c_black, 1);
+        plain(cx + 2, 50 * u - 2, ranking, eng::c_white, k);
+        text(cx, 50 * u, ranking, eng::c_silver, eng::c_dkgray, eng::c_red, eng::c_black, k);
     }
     gfx::set_halign(gfx::fa_left);
+    gfx::set_valign(gfx::fa_top);
 }
 
 screen_flash::look o_fq_red::flash() const { return {eng::rgb(255, 40, 40), 0.15, 0.03}; }

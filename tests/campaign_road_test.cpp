@@ -28,7 +28,7 @@ TEST(campaign_road, a_new_player_reaches_the_first_stage_through_the_menus) {
     sim s{{.room = "room_menu", .platform = eng::platform::android}};
     s.run(2);
     ASSERT_EQ(s.rt().room_name(), "room_menu");
-    ASSERT_TRUE(tap_until(s, 480, 320, "room_options"));  // NEW GAME
+    ASSERT_TRUE(tap_until(s, 480, 358, "room_options"));  // NEW GAME
     ASSERT_TRUE(tap_until(s, 480, 440, "room_hangar"));   // START
     // The hangar's introduction comes first; taps page through it, then STAGE SELECT.
     ASSERT_TRUE(tap_until(s, 480, 560, "room_chooseworld", 3000));

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/game.h"
 #include "engine/random.h"
 #include "sim.h"
 
@@ -36,4 +37,25 @@ TEST(chaos, every_room_survives_random_input) {
                 EXPECT_TRUE(std::isfinite(v));
         }
     }
+}
+
+TEST(chaos, instances_at_extreme_coordinates_do_not_break_the_frame) {
+    sim s{{.room = "room_stage11"}};
+    s.run(2);
+    // Craft, shots, foes, bosses, pickups and notices, far beyond the room and near the limits of
+    // a real; a pair at 1e17 overlaps where one pixel step no longer moves a real.
+    const char* prefixes[] = {"o_foe", "o_boss", "o_shot", "o_rocket", "o_laser", "o_drone", "o_player", "o_wing",
+                              "o_draw_", "o_fx_", "o_dollar", "o_coiny", "o_uboot", "o_plane", "o_fb_mine", "o_overload"};
+    std::vector<std::string> types;
+    for (const eng::object_def& d : s.rt().objects().all())
+        for (const char* p : prefixes)
+            if (d.has_class && d.name.rfind(p, 0) == 0) types.push_back(d.name);
+    ASSERT_GT(types.size(), 60u);
+    const double spots[][2] = {{1e300, 1e300}, {-1e300, 320}, {480, -1e300}, {1e17, 1e17}, {1e17 + 8, 1e17}};
+    for (const auto& at : spots)
+        for (const std::string& t : types) s.create(t, at[0], at[1]);
+    const std::uint64_t before = s.frame();
+    s.run(10);
+    EXPECT_EQ(s.frame(), before + 10);
+    EXPECT_NO_THROW(game::state_json(s.rt()));
 }

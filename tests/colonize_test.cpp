@@ -2,8 +2,12 @@
 // experience, the settler ship's flight, and the income that the Habitats pay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
+#include "engine/assets.h"
+#include "engine/gfx/draw.h"
 #include "hangar/colonize.h"
 #include "hangar_fixture.h"
 
@@ -192,4 +196,22 @@ TEST(colonize, every_built_habitat_pays_a_credit_at_the_income_tick) {
     const double cash = c.g().cash;
     c.s.run(60);  // one tick on the desktop, 50 frames after the room's start
     EXPECT_EQ(c.g().cash, cash + 2);
+}
+
+// With experience gathered the HUD draws its experience bar where the colony credit line stands:
+// the line comes after it, so it reads over the bar instead of lying hidden under it.
+TEST(colonize, the_credit_line_stands_over_the_experience_bar) {
+    colony c(0, [](game::game_state& g) { g.playerenergy = 5, g.cash = 25000; });
+    std::vector<gfx::drawn_item> drawn;
+    gfx::record_drawing(&drawn);
+    c.s.run(1);
+    gfx::record_drawing(nullptr);
+    const eng::sprite_id fill = eng::assets().sprite("sp_laserblue2");
+    const auto bar = std::find_if(drawn.begin(), drawn.end(), [&](const gfx::drawn_item& d) {
+        return d.gui && d.sprite == fill && d.at.y0 >= 30 && d.at.y1 <= 55;
+    });
+    const auto line = std::find_if(drawn.begin(), drawn.end(), [](const gfx::drawn_item& d) { return d.text == "25000CR"; });
+    ASSERT_NE(bar, drawn.end());
+    ASSERT_NE(line, drawn.end());
+    EXPECT_GT(line, bar);
 }

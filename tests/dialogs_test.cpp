@@ -2,9 +2,13 @@
 // bonus stage, the level-up dialog's two taps, and HANGAR's parked world on the colony screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "craft_fixture.h"
+#include "engine/assets.h"
+#include "engine/gfx/draw.h"
 #include "frontend/buttons_dialog.h"
 #include "stage/dialogs.h"
 
@@ -154,6 +158,37 @@ TEST(dialogs, level_up_dialog_closes_on_its_second_tap) {
     EXPECT_EQ(s.count("o_levelup"), 0);
     EXPECT_EQ(g.stop, 0);
     EXPECT_TRUE(other->active());
+}
+
+// Grown to full size, the level-up panel holds its whole text, from the title to the closing
+// "(..tap to continue..)", and the text stays clear of the title.
+TEST(dialogs, the_level_up_text_stands_inside_its_panel_under_the_title) {
+    sim s{{.room = "room_chooseworld", .platform = eng::platform::android}};
+    enter(s, "room_chooseworld");
+    s.g().tutdone3 = 0, s.g().skillpoints = 2;
+    auto* d = static_cast<game::o_levelup*>(s.create("o_levelup", 0, 0));
+    s.run(45);
+    std::vector<gfx::drawn_item> drawn;
+    gfx::record_drawing(&drawn);
+    s.run(1);
+    gfx::record_drawing(nullptr);
+    std::vector<gfx::drawn_item> mine;
+    for (const gfx::drawn_item& i : drawn)
+        if (i.owner == d) mine.push_back(i);
+    ASSERT_EQ(mine.size(), 5u);  // the panel, two copies of the title and of the text
+    const eng::sprite_info* panel = eng::assets().sprite_at(d->sprite_index);
+    ASSERT_NE(panel, nullptr);
+    // The panel's picture leaves a rim of 8 of its pixels round its frame.
+    const gfx::box inner{mine[0].at.x0 + 8 * d->image_xscale, mine[0].at.y0 + 8 * d->image_yscale,
+                         mine[0].at.x1 - 8 * d->image_xscale, mine[0].at.y1 - 8 * d->image_yscale};
+    for (std::size_t i = 1; i < mine.size(); ++i) {
+        SCOPED_TRACE(mine[i].text.substr(0, 12));
+        EXPECT_GE(mine[i].at.y0, inner.y0);
+        EXPECT_LE(mine[i].at.y1, inner.y1);
+        EXPECT_GE(mine[i].at.x0, inner.x0);
+        EXPECT_LE(mine[i].at.x1, inner.x1);
+    }
+    EXPECT_GT(mine[3].at.y0, std::max(mine[1].at.y1, mine[2].at.y1)) << "the text runs into the title";
 }
 
 TEST(dialogs, hangar_parks_the_world_on_the_colony_screen) {

@@ -7,6 +7,8 @@
 
 #include "engine/assets.h"
 #include "engine/data.h"
+#include "engine/device.h"
+#include "engine/gfx/draw.h"
 #include "engine/math.h"
 #include "engine/random.h"
 #include "engine_fixture.h"
@@ -26,6 +28,13 @@ struct t_logger : eng::instance {
     void draw_gui() override { events.push_back(tag + ":gui"); }
 };
 
+// Notes each drawing pass it sees: the view drawn and whether it was the frame's first pass.
+struct t_pass_logger : eng::instance {
+    void draw() override {
+        events.push_back(std::to_string(eng::rt().current_view()) + (eng::rt().first_pass() ? ":first" : ":again"));
+    }
+};
+
 struct t_spawner : eng::instance {
     int made = 0;
     void step() override {
@@ -38,6 +47,13 @@ struct t_spawner : eng::instance {
 struct t_counter : eng::instance {
     int seen = 0;
     void create() override { seen = int(eng::rt().live_count()); }
+};
+
+// Takes the Escape key for itself.
+struct t_taker : eng::instance {
+    void key_press(int k) override {
+        if (k == eng::vk_escape) eng::rt().input().consume_key(k);
+    }
 };
 
 struct t_mover : eng::instance {};
@@ -66,6 +82,70 @@ TEST(frame, handlers_run_in_the_frame_order) {
     b.rt->input().queue({eng::input_event::down, 0, 10, 10});
     b.run(1);
     EXPECT_EQ(events, (std::vector<std::string>{"a:alarm0", "a:key", "a:press", "a:step", "a:draw", "a:gui"}));
+}
+
+TEST(frame, a_view_showing_what_an_earlier_one_shows_shares_its_pass) {
+    bare b;
+    b.start_with<t_pass_logger>({"t_pass_logger"});
+    eng::instance_create<t_pass_logger>(0, 0);
+    eng::view_def& v1 = b.rt->view(1);
+    struct setup {
+        double shift;
+        int port_y;
+        std::vector<std::string> passes;
+    };
+    const setup cases[] = {
+        {0, 0, {"0:first"}},               // the same picture: one pass for both
+        {40, 0, {"0:first", "1:again"}},   // another part of the room
+        {0, 100, {"0:first", "1:again"}},  // shown elsewhere on the display
+    };
+    for (const setup& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shift " << c.shift << ", port y " << c.port_y);
+        v1 = b.rt->view(0);
+        v1.x += c.shift, v1.port_y = c.port_y;
+        events.clear();
+        b.run(1);
+        EXPECT_EQ(events, c.passes);
+        EXPECT_TRUE(b.rt->first_pass()) << "between frames";
+    }
+    // Without a view no pass is drawn at all.
+    v1.enabled = b.rt->view(0).enabled = false;
+    events.clear();
+    b.run(1);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(frame, a_taken_key_reaches_no_later_handler_and_takes_its_touch_along) {
+    bare b;
+    b.start_with<t_taker, t_logger>({"t_taker", "t_logger"});
+    eng::instance_create<t_taker>(0, 0);
+    eng::instance_create<t_logger>(0, 0)->tag = "later";
+    eng::input_state& in = b.rt->input();
+    in.virtual_key_add(900, 0, 60, 50, eng::vk_escape);
+
+    // A keyboard press and a tap on the virtual key: neither reaches the later handler, and
+    // the finger stays unseen for as long as it rests.
+    for (bool by_touch : {false, true}) {
+        SCOPED_TRACE(by_touch ? "touch" : "keyboard");
+        events.clear();
+        if (by_touch) in.queue({eng::input_event::down, 0, 930, 20});
+        else in.queue({eng::input_event::key_tap, 0, 0, 0, eng::vk_escape});
+        b.run(1);
+        EXPECT_EQ(events, (std::vector<std::string>{"later:step", "later:draw", "later:gui"}));
+        EXPECT_FALSE(in.mouse_held(0));
+        b.run(3);
+        EXPECT_FALSE(in.mouse_held(0));
+        in.queue({eng::input_event::up, 0, 930, 20});
+        b.run(1);
+        EXPECT_FALSE(in.mouse_released(0));
+    }
+    // The next touch is the player's again, also the key's other keys.
+    events.clear();
+    in.queue({eng::input_event::down, 0, 100, 100});
+    in.queue({eng::input_event::key_tap, 0, 0, 0, eng::vk_enter});
+    b.run(1);
+    EXPECT_TRUE(in.mouse_held(0));
+    EXPECT_EQ(events, (std::vector<std::string>{"later:key", "later:press", "later:step", "later:draw", "later:gui"}));
 }
 
 TEST(frame, an_instance_made_in_a_step_first_steps_next_frame) {
@@ -310,4 +390,82 @@ TEST(timers, a_timer_armed_in_a_handler_counts_from_the_next_frame) {
     b.run(5);
     ASSERT_EQ(c->fired.size(), 2u);
     EXPECT_EQ(c->fired[1].second - c->fired[0].second, 3u);  // as if armed in a step
+}
+
+namespace {
+// Draws its sprite where it stands and on the GUI layer at the same numbers.
+struct t_marker : eng::instance {
+    void draw() override { gfx::draw_sprite(eng::assets().sprite("test_box"), 0, x, y); }
+    void draw_gui() override { gfx::draw_sprite(eng::assets().sprite("test_box"), 0, x, y); }
+};
+}  // namespace
+
+// A 960 x 640 room meets a display of another shape scaled uniformly and centred, with bars
+// beside or above it; a touch lands where its picture is, and the GUI layer keeps the display.
+TEST(views, a_room_is_fitted_to_the_display_and_touches_come_back_through_the_same_fit) {
+    struct fit {
+        int w, h;
+        double x, y, scale;
+    };
+    for (auto [w, h, fx, fy, k] : {fit{960, 640, 0, 0, 1}, fit{480, 320, 0, 0, 0.5}, fit{1920, 1080, 150, 0, 1.6875},
+                                   fit{2048, 1536, 0, 85 + 1.0 / 3, 2048.0 / 960}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        bare b;
+        b.start_with<t_marker>({"t_marker"});
+        eng::set_display_size(w, h);  // the drawing's display, as the start-up gives both
+        b.rt->set_display(w, h);
+        b.rt->set_gui_size(w, h);
+        const eng::runtime::display_rect d = b.rt->view_on_display(0);
+        EXPECT_NEAR(d.x, fx, 1e-9);
+        EXPECT_NEAR(d.y, fy, 1e-9);
+        EXPECT_NEAR(d.w, 960 * k, 1e-9);
+        EXPECT_NEAR(d.h, 640 * k, 1e-9);
+
+        // The picture: a room point at display fit + point × scale, a GUI point where it is.
+        auto* m = eng::instance_create<t_marker>(300, 200);
+        std::vector<gfx::drawn_item> drawn;
+        gfx::record_drawing(&drawn);
+        b.run(1);
+        gfx::record_drawing(nullptr);
+        ASSERT_EQ(drawn.size(), 2u);
+        EXPECT_FALSE(drawn[0].gui);
+        EXPECT_EQ(drawn[0].owner, m);
+        EXPECT_NEAR(drawn[0].at.x0, fx + (300 - 10) * k, 1e-6);  // the box sprite's origin is (10, 5)
+        EXPECT_NEAR(drawn[0].at.y1, fy + (200 + 5) * k, 1e-6);
+        EXPECT_TRUE(drawn[1].gui);
+        EXPECT_NEAR(drawn[1].at.x0, 290, 1e-6);
+        EXPECT_NEAR(drawn[1].at.y0, 195, 1e-6);
+
+        // The touch, at the picture of room point (300, 200) and on a bar's outer edge.
+        b.rt->input().queue({eng::input_event::down, 0, fx + 300 * k, fy + 200 * k});
+        b.run(1);
+        EXPECT_NEAR(b.rt->mouse_x(), 300, 1e-6);
+        EXPECT_NEAR(b.rt->mouse_y(), 200, 1e-6);
+        b.rt->input().queue({eng::input_event::move, 0, 0, 0});
+        b.run(1);
+        EXPECT_NEAR(b.rt->mouse_x(), -fx / k, 1e-6);
+        EXPECT_NEAR(b.rt->mouse_y(), -fy / k, 1e-6);
+    }
+    eng::set_display_size(960, 640);
+}
+
+TEST(rooms, views_beyond_a_display_are_refused_at_their_line) {
+    eng::registry reg;
+    reg.finish();
+    for (auto [line, ok] : std::vector<std::pair<std::string, bool>>{
+             {"view 0 0 0 960 640", true},
+             {"view 0 0 0 960 640 port 0 0 1920 1280", true},
+             {"view 0 0 0 1e300 640", false},
+             {"view 0 0 0 960 16385", false},
+             {"view 0 0 0 960 640 port 0 0 1000000000 1000000000", false},
+             {"view 0 0 0 960 640 port -1000000000 0 960 640", false}}) {
+        std::string text = "size 960 640\n" + line + "\n";
+        try {
+            eng::parse_room(eng::parse_data(text, "r.txt"), "room_t", reg);
+            EXPECT_TRUE(ok) << line;
+        } catch (const eng::data_error& e) {
+            EXPECT_FALSE(ok) << line << ": " << e.what();
+            EXPECT_EQ(e.line, 2) << line;
+        }
+    }
 }

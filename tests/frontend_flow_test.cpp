@@ -47,9 +47,9 @@ void follow(const way& w) {
 
 TEST(screen_flow, every_way_out_of_the_menu_screens) {
     const way ways[] = {
-        {"room_menu", desktop, "tap", 480, 320, "room_options", true},          // NEW GAME
-        {"room_menu", desktop, "tap", 480, 470, "room_credits", false},         // CREDITS
-        {"room_menu", desktop, "tap", 480, 395, "room_menuoptions", false},     // OPTIONS
+        {"room_menu", desktop, "tap", 480, 358, "room_options", true},          // NEW GAME
+        {"room_menu", desktop, "tap", 480, 498, "room_credits", false},         // CREDITS
+        {"room_menu", desktop, "tap", 480, 428, "room_menuoptions", false},     // OPTIONS
         {"room_hangar", desktop, "tap", 480, 560, "room_chooseworld", true},    // STAGE SELECT
         {"room_hangar", desktop, "tap", 170, 180, "room_skilltree", true},      // SKILLS
         {"room_hangar", desktop, "tap", 170, 270, "room_colonize", true},       // COLONIZE
@@ -158,7 +158,7 @@ TEST(screen_flow, new_game_reads_continue_once_saved_and_signs_in_where_it_may) 
         EXPECT_EQ(b->butname, label);
         const bool before = eng::gs_signed_in();
         s.run(settle_frames);
-        tap(s, 480, 320);
+        tap(s, b->x, b->y);
         s.run(1);
         EXPECT_EQ(eng::gs_signed_in(), before || signs_in);
         EXPECT_EQ(s.count("o_rc_shipselect"), 1);
@@ -180,12 +180,20 @@ TEST(screen_flow, hangar_buttons_set_the_store_page_and_sign_in_on_phones) {
 }
 
 TEST(screen_flow, debug_cheat_and_save_game) {
+    // The hangar shows TAV CHEAT in debug mode only.
+    for (double zdebug : {0.0, 2.0}) {
+        sim h{{.room = "room_credits", .zdebug = zdebug}};
+        open(h, "room_hangar");
+        h.run(settle_frames);
+        EXPECT_EQ(h.count("o_xbut_cheat"), zdebug > 0 ? 1 : 0) << zdebug;
+    }
     sim s{{.room = "room_credits", .zdebug = 1}};
     open(s, "room_hangar");
     auto& g = s.g();
-    s.create("o_xbut_cheat", 480, 320);
     s.run(settle_frames);
-    tap(s, 480, 320);
+    const eng::instance* cheat = s.first("o_xbut_cheat");
+    ASSERT_NE(cheat, nullptr);
+    tap(s, cheat->x, cheat->y);
     s.run(1);
     EXPECT_EQ(s.rt().room_name(), "room_stage73");
     EXPECT_EQ(g.playerlevel, 10);

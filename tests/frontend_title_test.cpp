@@ -1,7 +1,13 @@
 // The logo splash, the screen title with its gong and title music, and the title's own keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "core/game_state.h"
+#include "engine/gfx/draw.h"
 #include "frontend/title.h"
 #include "frontend_fixture.h"
 
@@ -174,4 +180,38 @@ TEST(screen_title, more_games_opens_the_makers_catalogue) {
     s.run(1);
     EXPECT_EQ(eng::last_opened_url(), s.g().url_more);
     EXPECT_FALSE(s.g().url_more.empty());
+}
+
+// The display ship of the title and of the ship selection, through all three formations of the
+// fire-mode demo: neither its wings nor its beam and rockets cross a label of the screen.
+TEST(screen_title, the_display_ship_and_its_beam_keep_clear_of_the_labels) {
+    for (const char* room : {"room_menu", "room_options"}) {
+        SCOPED_TRACE(room);
+        sim s{{.room = room}};
+        s.run(60);
+        int looked = 0;
+        for (int f = 0; f < 300; f += 3) {
+            std::vector<gfx::drawn_item> drawn;
+            gfx::record_drawing(&drawn);
+            s.run(1);
+            gfx::record_drawing(nullptr);
+            s.run(2);
+            std::map<const void*, std::string> names;
+            for (const eng::instance* i : s.rt().instances()) names[i] = i->object_name();
+            for (const gfx::drawn_item& ship : drawn) {
+                const std::string& n = names[ship.owner];
+                if (ship.is_text || (n != "o_player" && n != "o_wing1" && n != "o_wing2" && n != "o_laser" &&
+                                     n != "o_rocket2"))
+                    continue;
+                ++looked;
+                for (const gfx::drawn_item& t : drawn)
+                    if (t.is_text && !t.gui && t.alpha > 0.15) {
+                        const bool meets = std::min(t.at.x1, ship.at.x1) > std::max(t.at.x0, ship.at.x0) &&
+                                           std::min(t.at.y1, ship.at.y1) > std::max(t.at.y0, ship.at.y0);
+                        EXPECT_FALSE(meets) << n << " crosses \"" << t.text << "\" of " << names[t.owner];
+                    }
+            }
+        }
+        EXPECT_GT(looked, 100);
+    }
 }

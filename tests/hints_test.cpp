@@ -4,7 +4,9 @@
 // panel of the game fitting the display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 #include <string>
 
 #include "control_fixture.h"
@@ -219,23 +221,50 @@ TEST(hints, no_lives_hints_come_from_the_tick_only_after_the_hangar_introduction
     }
 }
 
+// Every panel's box on every display from the smallest phone to the largest tablet: inside
+// the display, holding its title and body, and with the label "skip" clear of the title.
 TEST(hints, every_panel_of_the_game_fits_the_display_and_holds_its_body) {
-    for (eng::platform p : {eng::platform::windows, eng::platform::android}) {
-        sim s{{.room = "room_getcoins", .platform = p, .display_w = 960, .display_h = 540}};
+    struct disp {
+        eng::platform platform;
+        int w, h;
+    };
+    for (auto [p, w, h] : {disp{eng::platform::windows, 960, 640}, {eng::platform::android, 480, 320},
+                           {eng::platform::android, 960, 540}, {eng::platform::android, 1920, 1080},
+                           {eng::platform::ios, 2048, 1536}, {eng::platform::ios, 2732, 2048}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        sim s{{.room = "room_getcoins", .platform = p, .display_w = w, .display_h = h}};
         const eng::font_id body_font = eng::assets().font("fnt000");
-        auto check = [&](std::string_view title, std::string_view body, const char* font, double margin) {
+        auto check = [&](std::string_view title, std::string_view body, const char* font, double margin, bool skip) {
             SCOPED_TRACE(title);
-            const game::hint_frame_box b = game::draw_hint_frame(
-                {.title = title, .body = body, .title_font = eng::assets().font(font), .margin = margin});
+            std::vector<gfx::drawn_item> drawn;
+            gfx::record_drawing(&drawn);
+            const game::hint_frame_box b = game::draw_hint_frame({.title = title,
+                                                                  .body = body,
+                                                                  .title_font = eng::assets().font(font),
+                                                                  .margin = margin,
+                                                                  .skip_label = skip});
+            if (skip) game::draw_skip_label(b);
+            gfx::record_drawing(nullptr);
             EXPECT_GE(b.left, 0);
             EXPECT_LE(b.right, s.g().disw);
             gfx::set_font(body_font);
-            EXPECT_LE(3 * b.unit + gfx::string_height(title) - 2 + gfx::string_height(body), b.bottom);
+            const double k = b.scale;
+            EXPECT_LE(3 * b.unit + (gfx::string_height(title) + gfx::string_height(body)) * k - 2, b.bottom);
             EXPECT_LE(b.bottom, s.g().dish);
+            ASSERT_EQ(drawn.size(), skip ? 6u : 5u);  // the box, two copies of each text, the label
+            for (std::size_t i = 1; i < drawn.size(); ++i) {
+                EXPECT_GE(drawn[i].at.x0, b.left) << drawn[i].text;
+                EXPECT_LE(drawn[i].at.x1, b.right) << drawn[i].text;
+                EXPECT_LE(drawn[i].at.y1, b.bottom) << drawn[i].text;
+            }
+            if (skip) {
+                const gfx::box &t = drawn[2].at, &label = drawn[5].at;
+                EXPECT_TRUE(label.x0 > t.x1 || label.y1 < t.y0) << "the label meets the title";
+            }
         };
-        for (int w = 0; w <= 7; ++w) check(game::planet_name(w), game::planet_description(w), "fnt001", 3);
+        for (int w = 0; w <= 7; ++w) check(game::planet_name(w), game::planet_description(w), "fnt001", 3, false);
         for (int k = 0; k <= 10; ++k)
-            check(game::tutorial_page_at(k).title, game::tutorial_page_at(k).body, "fnt000b", 1);
+            check(game::tutorial_page_at(k).title, game::tutorial_page_at(k).body, "fnt000b", 1, true);
         const game::o_tut_bonusstage bonus;
         const game::o_tut_spiderdrons spider;
         const game::o_tut_rate rate;
@@ -244,7 +273,8 @@ TEST(hints, every_panel_of_the_game_fits_the_display_and_holds_its_body) {
         const game::o_tut_nolives nolives;
         for (const game::hint_panel* h : std::initializer_list<const game::hint_panel*>{&bonus, &spider, &rate,
                                                                                      &reminder, &hangar, &nolives})
-            for (const game::panel_page& pg : h->def().pages) check(pg.title, pg.body, "fnt000b", h->def().margin);
+            for (const game::panel_page& pg : h->def().pages)
+                check(pg.title, pg.body, "fnt000b", h->def().margin, true);
     }
 }
 
@@ -262,5 +292,36 @@ TEST(hints, the_rooms_that_hold_a_panel) {
     for (int visit = 1; visit <= 7; ++visit) {
         go(s, "room_chooseworld");
         EXPECT_EQ(s.count("o_tut_rate"), visit == 7 ? 1 : 0) << visit;
+    }
+}
+
+// The tutorial's pages and the planet panel stand over a running room controller: their boxes
+// are drawn after the HUD, so its texts beneath lie hidden rather than printing into the page.
+TEST(hints, a_panel_over_the_hud_covers_it_with_its_box) {
+    for (auto [room, panel, frames] : {std::tuple{"room_tutorial", "o_tut_basics", 400},
+                                       std::tuple{"room_chooseworld", "o_tut_planetdes", 120}}) {
+        SCOPED_TRACE(room);
+        sim s{{.room = room}};
+        s.run(frames);
+        std::vector<gfx::drawn_item> drawn;
+        gfx::record_drawing(&drawn);
+        s.run(1);
+        gfx::record_drawing(nullptr);
+        const eng::instance* p = s.first(panel);
+        const eng::instance* hud = s.first("o_control");
+        ASSERT_TRUE(p && hud);
+        const auto box = std::find_if(drawn.begin(), drawn.end(), [&](const gfx::drawn_item& d) { return d.owner == p; });
+        ASSERT_NE(box, drawn.end());
+        ASSERT_FALSE(box->is_text);
+        int under = 0;
+        for (auto it = drawn.begin(); it != drawn.end(); ++it) {
+            if (it->owner != hud || !it->is_text) continue;
+            const bool meets = std::min(it->at.x1, box->at.x1) > std::max(it->at.x0, box->at.x0) &&
+                               std::min(it->at.y1, box->at.y1) > std::max(it->at.y0, box->at.y0);
+            if (!meets) continue;
+            ++under;
+            EXPECT_LT(it, box) << "\"" << it->text << "\" prints over the panel";
+        }
+        EXPECT_GT(under, 0);  // the box does reach over the HUD
     }
 }

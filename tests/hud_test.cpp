@@ -5,6 +5,7 @@
 #include "core/control.h"
 #include "core/game_state.h"
 #include "core/hud.h"
+#include "engine/gfx/draw.h"
 #include "engine/input.h"
 #include "hud_fixture.h"
 
@@ -83,5 +84,47 @@ TEST(hud, units_follow_the_display_on_phones_and_the_window_on_the_desktop) {
         EXPECT_DOUBLE_EQ(u.t, t);
         EXPECT_DOUBLE_EQ(u.R, R);
         EXPECT_DOUBLE_EQ(u.B, B);
+    }
+}
+
+// The bottom of the HUD on displays from the smallest phone to the largest tablet: every value
+// is drawn after every picture it meets, the quick-bar counts stay above the bottom edge with
+// their shadows, and the ship icon keeps its left end on the screen.
+TEST(hud, no_value_is_covered_and_nothing_is_cut_at_the_edges) {
+    struct disp {
+        eng::platform platform;
+        int w, h;
+    };
+    for (auto [platform, w, h] : {disp{eng::platform::windows, 960, 640}, {eng::platform::android, 480, 320},
+                                  {eng::platform::android, 1920, 1080}, {eng::platform::ios, 2732, 2048}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        sim s{{.room = "room_stage11", .platform = platform, .display_w = w, .display_h = h}};
+        hud_test::clear_room(s);
+        auto& g = s.g();
+        g.stop = 0;
+        g.ecore = 20, g.spread = 10, g.powerup = 10, g.rocketup = 10, g.repair = 10, g.overload = 12;
+        g.special1 = 10, g.special2 = 10;
+        std::vector<gfx::drawn_item> drawn;
+        gfx::record_drawing(&drawn);
+        s.run(1);
+        gfx::record_drawing(nullptr);
+        const double W = g.disw == w ? w : 960, H = g.disw == w ? h : 640;
+        int values = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const gfx::drawn_item& t = drawn[i];
+            if (!t.is_text || !t.gui) continue;
+            for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+                const gfx::box& b = drawn[j].at;
+                const bool meets = std::min(b.x1, t.at.x1) > std::max(b.x0, t.at.x0) &&
+                                   std::min(b.y1, t.at.y1) > std::max(b.y0, t.at.y0);
+                EXPECT_FALSE(!drawn[j].is_text && meets) << "\"" << t.text << "\" is covered by a picture";
+            }
+            EXPECT_LE(t.at.y1, H) << "\"" << t.text << "\" is cut at the bottom";
+            EXPECT_LE(t.at.x1, W + 40) << "\"" << t.text << "\"";  // the counters stand at fixed pixels
+            values += t.text == "10" || t.text == "12";
+        }
+        EXPECT_GE(values, 2 * 4);  // the counters and the quick-bar counts, each with its shadow
+        for (const gfx::drawn_item& d : drawn)
+            if (!d.is_text && d.gui) EXPECT_GE(d.at.x0, 0) << "a picture is cut at the left edge";
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/input.h"
 #include "engine/script.h"
 #include "engine/services.h"
+#include "disk_full.h"
 #include "engine_fixture.h"
 #include "sim.h"
 
@@ -85,16 +86,19 @@ TEST(ini, a_failed_write_keeps_the_old_file) {
     std::string dir = temp_dir();
     std::string path = dir + "/save.ini";
     std::ofstream(path) << "[s]\nk=1\n";
-    // The temporary file cannot be made where a folder of its name stands.
-    std::filesystem::create_directories(path + ".tmp");
     eng::ini_file f;
     f.open(path);
     f.write_real("s", "k", 2);
-    EXPECT_FALSE(f.close());
-    EXPECT_FALSE(f.error().empty());
+    {
+        disk_full full;
+        EXPECT_FALSE(f.close());
+    }
+    EXPECT_NE(f.error().find("File too large"), std::string::npos) << f.error();
     eng::ini_file r;
     r.open(path);
     EXPECT_EQ(r.read_real("s", "k", 0), 1);
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(dir);
 }
 

@@ -2,9 +2,13 @@
 // record and advance, the patrol's own record, the bonus target, and what the save holds after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "craft_fixture.h"
+#include "engine/device.h"
+#include "engine/gfx/draw.h"
 #include "engine/ini.h"
 #include "engine/services.h"
 #include "stage/stage_end.h"
@@ -304,4 +308,67 @@ TEST(results, leaderboards_wait_for_the_service) {
     d.touch();
     EXPECT_EQ(d.s.count("o_xbut_leaderboards"), 0);
     EXPECT_EQ(d.s.count("o_xbut_achievements"), 0);
+}
+
+// The results screen on phones of three shapes and the desktop, while the rows count and once the
+// letter shows: every text on the display and clear of the others, each row inside its
+// highlight, the balance between the coin and the title bar, the letter inside its box.
+TEST(results, every_text_sits_in_its_box_on_every_display) {
+    struct disp {
+        eng::platform platform;
+        int w, h;
+    };
+    for (auto [p, w, h] : {disp{eng::platform::windows, 960, 640}, {eng::platform::android, 480, 320},
+                           {eng::platform::android, 1920, 1080}, {eng::platform::ios, 2048, 1536}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        stage_clear st("room_stage11", 1, 1, p);
+        st.s.rt().set_display(w, h);
+        eng::set_display_size(w, h);
+        st.s.rt().set_gui_size(w, h);
+        st.flown({.kills = 30, .coins = 3});
+        game::o_scorecap* sc = st.touch();
+        for (int f = 0; f < 300 && !sc; ++f) st.s.run(1), sc = st.s.first<game::o_scorecap>();  // the desktop's craft steers
+        ASSERT_NE(sc, nullptr);
+        const double W = st.s.rt().gui_width(), H = st.s.rt().gui_height(), u = W / 100;
+        for (int step : {1, 7}) {
+            while (sc->tally_step < step) st.s.run(1);
+            st.s.run(2);
+            std::vector<gfx::drawn_item> drawn;
+            gfx::record_drawing(&drawn);
+            st.s.run(1);
+            gfx::record_drawing(nullptr);
+            std::vector<gfx::drawn_item> texts;
+            for (const gfx::drawn_item& d : drawn)
+                if (d.owner == sc && d.is_text) texts.push_back(d);
+            ASSERT_GE(texts.size(), 12u);
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                const gfx::box& b = texts[i].at;
+                EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= W && b.y1 <= H) << texts[i].text;
+                // Most texts are drawn twice, the second copy over the first.
+                for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                    if (texts[j].text == texts[i].text) continue;
+                    const gfx::box& c = texts[j].at;
+                    const bool cross = std::min(b.x1, c.x1) - std::max(b.x0, c.x0) > 1 &&
+                                       std::min(b.y1, c.y1) - std::max(b.y0, c.y0) > 1;
+                    EXPECT_FALSE(cross) << "\"" << texts[i].text << "\" and \"" << texts[j].text << "\"";
+                }
+            }
+            const gfx::box& balance = texts[1].at;
+            EXPECT_GT(balance.y0, 6 * u) << "the balance under the coin's middle";
+            EXPECT_LE(balance.y1, H / 5 - 2 * u) << "the balance above the title bar";
+            if (step == 1) {
+                const auto first_row = std::find_if(texts.rbegin(), texts.rend(), [](const gfx::drawn_item& t) {
+                    return t.text.rfind("Kills: ", 0) == 0;
+                });  // highlighted at step 1
+                const gfx::box& row = first_row->at;
+                EXPECT_GE(row.y0, 18 * u);
+                EXPECT_LE(row.y1, 22 * u);
+            } else {
+                const gfx::box& letter = texts.back().at;
+                EXPECT_GE(letter.y0, 43 * u);
+                EXPECT_LE(letter.y1, 53 * u);
+            }
+        }
+    }
+    eng::set_display_size(960, 640);
 }

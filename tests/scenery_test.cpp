@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"
+#include "core/control.h"
 #include "engine/device.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
@@ -37,11 +38,13 @@ struct scene {
         s.g().brask = 0;
         s.g().kombo = 0;
     }
-    // A second view over the same play field, as the desktop's blur wants.
-    void second_view() {
+    // A second view over the same play field, as the desktop's blur wants; or, shifted, over
+    // another part of the room, so the room is drawn twice a frame.
+    void second_view(double shift = 0) {
         eng::view_def& v = s.rt().view(1);
         v = s.rt().view(0);
         v.surface = -1;
+        v.x += shift;
     }
     template <class T>
     T* make(const char* name, double x, double y) {
@@ -96,15 +99,17 @@ TEST(scenery, a_shock_ring_grows_for_72_passes_or_ends_at_its_timer) {
         sc.s.run(1);
         EXPECT_EQ(sc.rings(), 0);
     }
-    // Two views draw it twice a frame: half the frames.
-    {
+    // A second view, the same play field or another part of the room, does not speed it up: it
+    // grows once a frame.
+    for (double shift : {0.0, 300.0}) {
+        SCOPED_TRACE(testing::Message() << "view 1 shifted by " << shift);
         scene sc;
-        sc.second_view();
+        sc.second_view(shift);
         sc.s.create("obj_effects_surface", 0, 0);
-        sc.s.create("obj_effects_shockring", 480, 320);
+        auto* r = sc.make<obj_effects_shockring>("obj_effects_shockring", 480, 320);
         sc.s.run(36);
-        EXPECT_EQ(sc.rings(), 1);
-        sc.s.run(1);
+        EXPECT_EQ(r->radius, 180);
+        sc.s.run(37);
         EXPECT_EQ(sc.rings(), 0);
     }
     // With no view drawn it never grows, and its timer ends it after 100 frames.
@@ -281,14 +286,21 @@ TEST(scenery, the_blur_and_glow_follow_brask_and_the_combo) {
     EXPECT_FALSE(gfx::surface_exists(last));
 }
 
-TEST(scenery, the_scanlines_move_with_every_pass) {
+TEST(scenery, the_scanlines_and_clouds_move_once_a_frame_whatever_the_views) {
     scene sc;
     auto* o = dynamic_cast<game::o_scanlinesxx*>(sc.s.create("o_scanlinesxx", 0, 0));
+    auto* leaving = sc.make<o_cloud>("o_cloud", -1980, 0);
     sc.s.run(3);
     EXPECT_NEAR(o->move, 0.12, 1e-9);
-    sc.second_view();
-    sc.s.run(1);
+    for (double shift : {0.0, 300.0}) {
+        sc.second_view(shift);
+        sc.s.run(1);
+    }
     EXPECT_NEAR(o->move, 0.2, 1e-9);
+    // Left behind in the second frame, the cloud jumped 3200 px to the right once, not once for
+    // each view: 1 px of creep, four frames at the stage's speed and one jump.
+    EXPECT_EQ(leaving->din, 1);
+    EXPECT_NEAR(leaving->x, -1981 - 19.2 * 4 + 3200, 1e-9);
 }
 
 // ---- the pictures through OpenGL ---------------------------------------------------------------
@@ -311,6 +323,8 @@ TEST_F(gl_test, a_shock_ring_bends_the_picture_in_a_band_around_its_circle) {
     draw_test_picture(disp_w, disp_h);
     gfx::surface_reset_target();
 
+    eng::runtime bare;  // the ring grows in a frame's first pass, which a bare runtime is in
+    eng::set_runtime(&bare);
     obj_effects_shockring ring;
     ring.x = 120, ring.y = 80;
     ring.tex = gfx::surface_texture(pic);
@@ -324,6 +338,23 @@ TEST_F(gl_test, a_shock_ring_bends_the_picture_in_a_band_around_its_circle) {
     gfx::image im = gfx::read_frame();
     EXPECT_EQ(ring.radius, 40);
     EXPECT_TRUE(matches_image(im, "scenery_ring.png"));
+    // Drawn into the very target it bends, as in view 0's picture, the ring reads a copy of the
+    // part around it and gives the same picture.
+    int same = gfx::surface_create(disp_w, disp_h);
+    ASSERT_TRUE(gfx::surface_set_target(same));
+    draw_test_picture(disp_w, disp_h);
+    gfx::surface_reset_target();
+    ring.tex = gfx::surface_texture(same);
+    ring.radius = 35;
+    gfx::begin_frame();
+    gfx::begin_view(0, 0, disp_w, disp_h, 0, 0, 0, disp_w, disp_h, same);
+    ring.draw();
+    gfx::begin_gui(disp_w, disp_h);
+    gfx::draw_surface(same, 0, 0);
+    gfx::end_frame();
+    EXPECT_TRUE(matches_image(gfx::read_frame(), "scenery_ring.png"));
+    gfx::surface_free(same);
+    eng::set_runtime(nullptr);
 
     // On the ring's circle the picture from 64 px further out shows (x 224 lies between two
     // bars); beyond the band's outer edge, 90 px out, it is the picture itself.
@@ -397,4 +428,59 @@ TEST(scenery_gl, the_desktop_shows_view_1_through_the_blur_but_not_in_the_frame_
     gfx::lose_context();
     EXPECT_EQ(d.centre(), 0xC82828u) << "the blur shows nothing in the frame that remade its target";
     EXPECT_EQ(d.centre(), bright);
+}
+
+TEST(scenery_gl, the_desktop_blur_reads_view_0s_picture_and_replaces_the_plain_one) {
+    drawn_scene d;
+    if (!d.ok) GTEST_SKIP() << "no OpenGL context";
+    eng::bg_layer& l = d.sc.s.rt().layer(0);
+    l.bg = eng::assets().background("gfxt_tile"), l.visible = true, l.htiled = l.vtiled = true;
+    d.sc.second_view();
+    auto* h = d.sc.make<obj_effects_surface>("obj_effects_surface", 0, 0);
+    d.sc.s.run(2);
+    const gfx::image plain = gfx::read_frame();
+    const int plain_calls = gfx::last_frame_stats().draw_calls;
+    auto* b = d.sc.make<o_rad0>("o_rad0", 0, 0);
+    d.sc.s.run(2);
+    const gfx::image blurred = gfx::read_frame();
+    // One pass drew the play field into the holder's target for both views, and the blurred
+    // picture took the plain one's place on the display.
+    EXPECT_EQ(d.sc.s.rt().view_target(0), h->surf);
+    EXPECT_EQ(d.sc.s.rt().view_target(1), h->surf);
+    EXPECT_NE(b->surface2, h->surf);
+    EXPECT_EQ(gfx::last_frame_stats().draw_calls, plain_calls);
+    // The pointer rests at the room's origin: there the picture stays sharp; far from it the
+    // checker's edges are smeared toward it.
+    auto differing = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += pixel(plain, x, y) != pixel(blurred, x, y);
+        return n;
+    };
+    EXPECT_EQ(differing(0, 0, 24, 24), 0);
+    EXPECT_GT(differing(160, 100, 240, 160), 400);
+}
+
+// Every menu screen stands on a sky that fills the view, and a planet picture shows one whole
+// disc: tiled, a horizon cut at its picture's edges would split where two copies meet.
+TEST(scenery, menu_screens_have_a_backdrop_and_no_planet_is_tiled_apart) {
+    sim s;
+    for (std::size_t r = 1; r < s.rt().room_count(); ++r) {
+        const eng::room_data& room = *s.rt().room_at(eng::room_id(r));
+        SCOPED_TRACE(room.name);
+        bool sky = false;
+        for (const eng::bg_layer& l : room.layers) {
+            const eng::background_info* b = eng::assets().background_at(l.bg);
+            if (!l.visible || !b) continue;
+            sky = sky || (l.htiled && l.vtiled);
+            for (const eng::data_line& op : b->recipe) {
+                if (op.at(0) != "planet") continue;
+                const double x = op.num(1), y = op.num(2), radius = op.num(3);
+                EXPECT_FALSE(l.htiled && (x - radius < 0 || x + radius > b->width)) << b->name << " tiled sideways";
+                EXPECT_FALSE(l.vtiled && (y - radius < 0 || y + radius > b->height)) << b->name << " tiled upwards";
+            }
+        }
+        if (game::is_menu_room(room.name) || room.name == "room_menuoptions" || room.name == "room_getcoins")
+            EXPECT_TRUE(sky) << "a bare screen";
+    }
 }

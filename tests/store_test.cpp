@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/gfx/draw.h"
 #include "hangar/store_menu.h"
 #include "hangar/store_slot.h"
 #include "core/tables.h"
@@ -66,6 +68,40 @@ TEST(store, each_page_offers_its_rows_and_the_other_slots_go) {
     // A page with no offered rows keeps no slot.
     store empty(7);
     for (int k = 1; k <= 9; ++k) EXPECT_EQ(empty.slot(k), nullptr);
+}
+
+// At rest the first two slots stand between the HUD's top lines and its bottom line, the third
+// wholly below the screen; scrolled to its end, each page shows its last slot whole; no slot
+// lies over another.
+TEST(store, slots_at_rest_and_scrolled_to_the_end_stay_clear_of_the_hud_and_the_edges) {
+    for (auto [page, last] : {std::pair{1.0, 9}, {2.0, 5}, {9.0, 4}}) {
+        SCOPED_TRACE(page);
+        store st(page);
+        auto boxes = [&] {
+            std::vector<gfx::drawn_item> drawn;
+            gfx::record_drawing(&drawn);
+            st.s.run(1);
+            gfx::record_drawing(nullptr);
+            std::vector<gfx::box> out;
+            for (int k = 1; k <= last; ++k)
+                for (const gfx::drawn_item& d : drawn)
+                    if (d.owner == st.slot(k) && d.sprite == st.slot(k)->sprite_index) out.push_back(d.at);
+            return out;
+        };
+        const std::vector<gfx::box> rest = boxes();
+        ASSERT_EQ(rest.size(), std::size_t(last));
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_GE(rest[k].y0, 82) << "slot " << k + 1 << " under the HUD's core level and credits";
+            EXPECT_LE(rest[k].y1, 585) << "slot " << k + 1 << " over the HUD's bottom line";
+        }
+        EXPECT_GE(rest[2].y0, 640) << "slot 3 shows at rest";
+        for (int k = 1; k < last; ++k) EXPECT_LE(rest[k - 1].y1, rest[k].y0 + 1) << "slots " << k << " and " << k + 1;
+        st.g().menuheight = -game::o_xbut_shopback::scroll_range();
+        st.s.run(1);  // a slot takes the offset after drawing itself
+        const std::vector<gfx::box> end = boxes();
+        EXPECT_GE(end.back().y0, 0);
+        EXPECT_LE(end.back().y1, 640 + 0.5) << "the last slot, scrolled to the end";
+    }
 }
 
 TEST(store, select_confirm_buy) {
@@ -326,7 +362,7 @@ TEST(store_menu, the_list_follows_the_drag_and_leaves_its_range_to_the_top) {
     };
     drag(600, 200);
     EXPECT_EQ(g.menuheight, -400);
-    EXPECT_EQ(st.slot(1)->y, 175 - 400) << "the slots follow in the same frame's drawing";
+    EXPECT_EQ(st.slot(1)->y, st.slot(1)->starty - 400) << "the slots follow in the same frame's drawing";
     finger_up(st.s);
     st.s.run(1);
     // A new drag starts from where the list stands, and may end exactly on the bottom limit.

@@ -203,7 +203,7 @@ image fitted(image im, int w, int h) {
 }  // namespace
 
 page_set build_pages(const std::vector<eng::sprite_info>& sprites, int page_size, const sprite_drawer& draw,
-                     unsigned threads) {
+                     unsigned threads, int reserve_w, int reserve_h) {
     page_set out;
     std::vector<std::pair<int, int>> sizes;
     for (const eng::sprite_info& s : sprites) {
@@ -211,13 +211,21 @@ page_set build_pages(const std::vector<eng::sprite_info>& sprites, int page_size
         for (int f = 0; f < std::max(1, s.frames); ++f) sizes.emplace_back(s.width, s.height);
     }
     out.drawn.assign(sprites.size(), 0);
+    const bool reserve = reserve_w > 0 && reserve_h > 0;
+    if (reserve) sizes.emplace_back(reserve_w, reserve_h);
     out.lay = pack(sizes, page_size);
+    if (reserve) {
+        if (out.lay.white[std::size_t(out.lay.at.back().page)])
+            out.reserved = out.lay.at.back(), out.reserved_w = reserve_w, out.reserved_h = reserve_h;
+        out.lay.at.pop_back();
+    }
     if (out.lay.pages.empty()) out.lay.pages.emplace_back(8, 8), out.lay.white.push_back(true);
     for (std::size_t p = 0; p < out.lay.pages.size(); ++p) {
         auto [w, h] = out.lay.pages[p];
         out.pages.push_back({w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, 0)});
         if (out.lay.white[p]) {
-            image white{white_size, white_size, std::vector<std::uint8_t>(std::size_t(white_size) * white_size * 4, 255)};
+            const std::size_t n = std::size_t(white_size) * white_size * 4;
+            image white{white_size, white_size, std::vector<std::uint8_t>(n, 255)};
             blit_premultiplied(out.pages[p], white, {0, pad, pad});
         }
     }

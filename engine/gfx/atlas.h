@@ -60,6 +60,8 @@ struct page_set {
     std::vector<image> pages;        // emptied once uploaded
     std::vector<std::size_t> first;  // per member, the index of its frame 0 in lay.at
     std::vector<int> drawn;          // per member, the frames its drawer gave (the rest stay blank)
+    place reserved{-1, 0, 0};        // the block kept clear, when one was asked for
+    int reserved_w = 0, reserved_h = 0;
     std::size_t bytes() const;       // the pages' pixels
 };
 
@@ -70,8 +72,9 @@ std::vector<eng::sprite_info> members_of(const std::vector<eng::sprite_info>& al
 
 // Lays the sprites out and draws them on up to `threads` threads (0: the cores, at most 8), the
 // biggest first, each frame copied to its place as soon as it is drawn. A picture of another
-// size than its sprite is cut or widened to it.
+// size than its sprite is cut or widened to it. A block of reserve_w × reserve_h is kept clear
+// on a shared page (the glyphs' place on the common page).
 page_set build_pages(const std::vector<eng::sprite_info>& sprites, int page_size, const sprite_drawer& draw = {},
-                     unsigned threads = 0);
+                     unsigned threads = 0, int reserve_w = 0, int reserve_h = 0);
 
 }  // namespace gfx::atlas

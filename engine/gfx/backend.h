@@ -15,6 +15,8 @@ namespace gfx::detail {
 struct vtx {
     float x = 0, y = 0, u = 0, v = 0;
     std::uint8_t r = 255, g = 255, b = 255, a = 255;  // straight alpha
+    std::uint8_t add = 0;  // 255: added to what lies below (the backend sets it from the blend)
+    std::uint8_t pad_[3] = {};
 };
 
 // A rectangle of a texture; slot -1 is none (draw untextured).
@@ -66,10 +68,11 @@ public:
     virtual bool glyph(eng::font_id, double, char32_t, glyph_quad&) { return false; }
 
     // Render targets at pixel sizes; the region of one that is the pass's own target is a copy
-    // of what it holds so far.
+    // of what it holds so far, made good at least over `used` (texture coordinates u0, v0, u1,
+    // v1 of the part that will be read).
     virtual bool surface_alloc(int, int, int) { return true; }
     virtual void surface_release(int) {}
-    virtual region surface_region(int, bool) { return {}; }
+    virtual region surface_region(int, bool, const region& = {-1, 0, 0, 1, 1}) { return {}; }
 
     virtual bool read_pixels(image&) { return false; }
     // Returns once everything drawn so far is in the pixels.

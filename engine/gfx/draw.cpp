@@ -76,6 +76,19 @@ struct state {
 
     std::vector<text::line> lines;
     std::vector<vtx> buf;
+
+    render_record rec;
+    std::vector<view_port> frame_ports;
+    // The layout record: drawing units to display pixels in the current pass (off inside a
+    // handler's own render target).
+    struct probe_map {
+        bool on = true, gui = false;
+        double ax = 1, bx = 0, ay = 1, by = 0;
+    };
+    std::vector<drawn_item>* record = nullptr;
+    const void* owner = nullptr;
+    probe_map map;
+    std::vector<probe_map> saved_maps;
 };
 state& st() {
     static state s;
@@ -164,9 +177,9 @@ bool is_target(int id) {
     return false;
 }
 
-region surface_picture(int id) {
+region surface_picture(int id, const region& used = {-1, 0, 0, 1, 1}) {
     if (!st().surfaces.count(id)) return {};
-    return be().surface_region(id, is_target(id));
+    return be().surface_region(id, is_target(id), used);
 }
 
 // Sprite frame quad: the frame's rectangle (sprite pixels l, t, r, b) placed by a transform.
@@ -272,8 +285,72 @@ double text_quant(double s) {
     return std::ceil(s * 4 - 0.2) / 4;
 }
 
+// The bounding box of a rectangle (l, t, r, b) scaled, turned by angle and placed at (x, y), as
+// the sprites and texts place their corners.
+box placed_box(double l, double t, double r, double b, double x, double y, double xs, double ys, double angle) {
+    double a = angle * pi / 180, ca = std::cos(a), sa = std::sin(a);
+    box out{1e300, 1e300, -1e300, -1e300};
+    for (double lx : {l * xs, r * xs})
+        for (double ly : {t * ys, b * ys}) {
+            double px = x + lx * ca + ly * sa, py = y - lx * sa + ly * ca;
+            out.x0 = std::min(out.x0, px), out.x1 = std::max(out.x1, px);
+            out.y0 = std::min(out.y0, py), out.y1 = std::max(out.y1, py);
+        }
+    return out;
+}
+
+box text_ink(double x, double y, std::string_view s, double sep, double wrap, double xs, double ys, double angle) {
+    state& S = st();
+    eng::font_id f = S.font;
+    text::layout(f, s, wrap, S.lines);
+    double lh = sep > 0 ? sep : text::line_height(f);
+    double total = lh * double(S.lines.size());
+    double top = S.va == fa_top ? 0 : S.va == fa_middle ? -total / 2 : -total;
+    text::ink_box ink;
+    bool any = false;
+    for (std::size_t li = 0; li < S.lines.size(); ++li) {
+        const text::line& ln = S.lines[li];
+        text::ink_box b = text::line_ink(f, s, ln.begin, ln.end);
+        if (b.right <= b.left) continue;
+        double left = S.ha == fa_left ? 0 : S.ha == fa_center ? -ln.width / 2 : -ln.width;
+        double lt = top + lh * double(li);
+        b.left += left, b.right += left, b.top += lt, b.bottom += lt;
+        if (!any) ink = b;
+        ink.left = std::min(ink.left, b.left), ink.right = std::max(ink.right, b.right);
+        ink.top = std::min(ink.top, b.top), ink.bottom = std::max(ink.bottom, b.bottom);
+        any = true;
+    }
+    if (!any) return {};
+    return placed_box(ink.left, ink.top, ink.right, ink.bottom, x, y, xs, ys, angle);
+}
+
+void record(bool is_text, box b, double alpha, std::string_view s, eng::sprite_id spr) {
+    state& S = st();
+    if (!S.record || !S.map.on || !(alpha > 0) || !(b.x1 > b.x0)) return;
+    const auto& m = S.map;
+    drawn_item it;
+    it.is_text = is_text;
+    it.gui = m.gui;
+    it.at = {m.ax * b.x0 + m.bx, m.ay * b.y0 + m.by, m.ax * b.x1 + m.bx, m.ay * b.y1 + m.by};
+    it.alpha = alpha;
+    it.owner = S.owner;
+    it.text = std::string(s);
+    it.sprite = spr;
+    S.record->push_back(std::move(it));
+}
+
+void record_sprite(eng::sprite_id s, const eng::sprite_info& si, double x, double y, double xs, double ys,
+                   double angle, double alpha) {
+    if (!st().record) return;
+    record(false, placed_box(si.left - si.xorig, si.top - si.yorig, si.right - si.xorig, si.bottom - si.yorig, x, y, xs, ys, angle),
+           alpha, {}, s);
+}
+
+void set_map(bool gui, double ax, double bx, double ay, double by) { st().map = {true, gui, ax, bx, ay, by}; }
+
 void text_impl(double x, double y, std::string_view s, double sep, double wrap, double xs, double ys, double angle,
                const std::array<colour, 4>& c, double alpha) {
+    if (st().record && !s.empty()) record(true, text_ink(x, y, s, sep, wrap, xs, ys, angle), alpha, s, -1);
     if (!real() || s.empty()) return;
     state& S = st();
     eng::font_id f = S.font;
@@ -357,9 +434,11 @@ void draw_sprite(eng::sprite_id s, double frame, double x, double y) {
 
 void draw_sprite_ext(eng::sprite_id s, double frame, double x, double y, double xscale, double yscale, double angle,
                      colour c, double alpha) {
-    if (!real()) return;
+    if (!real() && !st().record) return;
     const eng::sprite_info* si = eng::assets().sprite_at(s);
     if (!si) return;
+    record_sprite(s, *si, x, y, xscale, yscale, angle, alpha);
+    if (!real()) return;
     region rg = be().sprite_frame(s, frame_of(*si, frame));
     if (rg.slot < 0) return;
     sprite_quad(rg, -si->xorig, -si->yorig, si->width - si->xorig, si->height - si->yorig, x, y, xscale, yscale,
@@ -372,6 +451,7 @@ void draw_sprite_stretched(eng::sprite_id s, double frame, double x, double y, d
 
 void draw_sprite_stretched_ext(eng::sprite_id s, double frame, double x, double y, double w, double h, colour c,
                                double alpha) {
+    if (st().record) record(false, {std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)}, alpha, {}, s);
     if (!real()) return;
     const eng::sprite_info* si = eng::assets().sprite_at(s);
     if (!si) return;
@@ -393,6 +473,7 @@ void draw_sprite_part_ext(eng::sprite_id s, double frame, double left, double to
     double r = std::min(double(si->width), left + w), b = std::min(double(si->height), top + h);
     if (r <= l || b <= t) return;
     x += (l - left) * xscale, y += (t - top) * yscale;
+    if (st().record) record(false, placed_box(0, 0, r - l, b - t, x, y, xscale, yscale, 0), alpha, {}, s);
     auto u = [&](double px) { return rg.u0 + (rg.u1 - rg.u0) * px / si->width; };
     auto v = [&](double py) { return rg.v0 + (rg.v1 - rg.v0) * py / si->height; };
     double x2 = x + (r - l) * xscale, y2 = y + (b - t) * yscale;
@@ -507,7 +588,15 @@ void primitive_end() {
     }
     region rg;
     if (S.strip_tex.kind == 1) rg = be().sprite_frame(S.strip_tex.id, S.strip_tex.frame);
-    else if (S.strip_tex.kind == 2) rg = surface_picture(S.strip_tex.id);
+    else if (S.strip_tex.kind == 2) {
+        // A strip reads only the part of the target its texture points span (a shock ring, a
+        // band around its circle): only that much of a target being drawn into is copied.
+        region used{-1, 1, 1, 0, 0};
+        for (const vtx& v : S.strip)
+            used.u0 = std::min(used.u0, v.u), used.v0 = std::min(used.v0, v.v), used.u1 = std::max(used.u1, v.u),
+            used.v1 = std::max(used.v1, v.v);
+        rg = surface_picture(S.strip_tex.id, used);
+    }
     if (S.strip_tex.kind != 0 && rg.slot < 0) {
         S.strip.clear();
         return;
@@ -566,6 +655,9 @@ double string_height_ext(std::string_view s, double sep, double w) {
     text::layout(st().font, s, w, lines);
     return double(lines.size()) * (sep > 0 ? sep : text::line_height(st().font));
 }
+box text_ink_box(double x, double y, std::string_view s, double xscale, double yscale) {
+    return text_ink(x, y, s, -1, -1, xscale, yscale, 0);
+}
 double string_width(std::string_view s) { return string_width_ext(s, -1, -1); }
 double string_height(std::string_view s) { return string_height_ext(s, -1, -1); }
 
@@ -603,6 +695,8 @@ bool surface_set_target(int id) {
     auto it = S.surfaces.find(id);
     if (it == S.surfaces.end()) return false;
     S.targets.push_back({S.cur, S.unit_px});
+    S.saved_maps.push_back(S.map);
+    S.map.on = false;
     // A render target is drawn in its own pixels, its top left at (0, 0).
     pass p;
     surface_rect(id, 0, 0, it->second.w, it->second.h, p);
@@ -615,6 +709,7 @@ void surface_reset_target() {
     if (S.targets.empty()) return;
     state::saved t = S.targets.back();
     S.targets.pop_back();
+    if (!S.saved_maps.empty()) S.map = S.saved_maps.back(), S.saved_maps.pop_back();
     apply_pass(t.p, t.unit_px);
 }
 
@@ -657,6 +752,7 @@ void begin_frame(int port_w, int port_h) {
     S.port_h = port_h > 0 ? port_h : S.disp_h;
     S.targets.clear();
     S.strip.clear();
+    S.frame_ports.clear();
     int ow = 0, oh = 0;
     be().output_size(ow, oh);
     S.lb = fit_display(S.disp_w, S.disp_h, ow, oh);
@@ -674,24 +770,48 @@ void begin_frame(int port_w, int port_h) {
     display_rect(0, 0, S.disp_w, S.disp_h, p);
     set_projection(p, 0, 0, S.disp_w, S.disp_h, 0);
     apply_pass(p, S.lb.scale);
+    S.saved_maps.clear();
+    set_map(false, 1, 0, 1, 0);
+}
+
+namespace {
+// Where a view's port shows on the output: the ports of the views drawn to the display are scaled
+// uniformly and centred, as the runtime maps the pointer back (view_on_display).
+pass port_on_display(int port_x, int port_y, int port_w, int port_h) {
+    const state& S = st();
+    const letterbox fit = fit_display(S.port_w, S.port_h, S.disp_w, S.disp_h);
+    pass p;
+    display_rect(fit.x + port_x * fit.scale, fit.y + port_y * fit.scale, port_w * fit.scale, port_h * fit.scale, p);
+    return p;
+}
+}  // namespace
+
+void share_view(int index, int port_x, int port_y, int port_w, int port_h) {
+    pass p = port_on_display(port_x, port_y, port_w, port_h);
+    if (index >= 0) st().frame_ports.push_back({index, p.x, p.y, p.w, p.h});
 }
 
 void begin_view(double vx, double vy, double vw, double vh, double angle, int port_x, int port_y, int port_w,
-                int port_h, int surface) {
+                int port_h, int surface, int index) {
     state& S = st();
     S.targets.clear();
+    share_view(index, port_x, port_y, port_w, port_h);
+    const letterbox fit = fit_display(S.port_w, S.port_h, S.disp_w, S.disp_h);
     pass p;
     double unit;
     if (surface >= 0 && surface_exists(surface)) {
         surface_rect(surface, port_x, port_y, port_w, port_h, p);
         unit = S.surface_scale * port_w / (vw == 0 ? 1 : vw);
     } else {
-        double sx = double(S.disp_w) / S.port_w, sy = double(S.disp_h) / S.port_h;
-        display_rect(port_x * sx, port_y * sy, port_w * sx, port_h * sy, p);
-        unit = S.lb.scale * port_w * sx / (vw == 0 ? 1 : vw);
+        p = port_on_display(port_x, port_y, port_w, port_h);
+        unit = S.lb.scale * port_w * fit.scale / (vw == 0 ? 1 : vw);
     }
     set_projection(p, vx, vy, vw, vh, angle);
     apply_pass(p, unit);
+    // The record places the view where it shows on the display, through a target or not.
+    const double kx = port_w * fit.scale / (vw == 0 ? 1 : vw), ky = port_h * fit.scale / (vh == 0 ? 1 : vh);
+    S.saved_maps.clear();
+    set_map(false, kx, fit.x + port_x * fit.scale - vx * kx, ky, fit.y + port_y * fit.scale - vy * ky);
 }
 
 void begin_gui(int gui_w, int gui_h) {
@@ -702,12 +822,28 @@ void begin_gui(int gui_w, int gui_h) {
     display_rect(0, 0, S.disp_w, S.disp_h, p);
     set_projection(p, 0, 0, gui_w, gui_h, 0);
     apply_pass(p, S.lb.scale * S.disp_w / gui_w);
+    S.saved_maps.clear();
+    set_map(true, double(S.disp_w) / gui_w, 0, double(S.disp_h) / gui_h, 0);
 }
 
 void end_frame() {
-    st().targets.clear();
+    state& S = st();
+    S.targets.clear();
     be().end_frame();
+    if (!real()) return;
+    const frame_stats f = be().stats();
+    render_record& r = S.rec;
+    ++r.frames;
+    r.draw_calls = f.draw_calls;
+    r.most_draw_calls = std::max(r.most_draw_calls, f.draw_calls);
+    r.texture_bytes = f.texture_bytes;
+    be().output_size(r.window_w, r.window_h);
+    r.ports = S.frame_ports;
 }
+
+const render_record& render_log() { return st().rec; }
+void record_drawing(std::vector<drawn_item>* out) { st().record = out; }
+void set_drawing_owner(const void* owner) { st().owner = owner; }
 
 void clear_display(colour c) { be().clear(c, 1); }
 

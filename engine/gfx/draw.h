@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/types.h"
 
@@ -90,6 +91,13 @@ double string_height(std::string_view s);
 double string_width_ext(std::string_view s, double sep, double w);
 double string_height_ext(std::string_view s, double sep, double w);
 
+// The box that the ink of a text drawn at (x, y) covers, with the current font and alignment, in
+// drawing units; empty (x1 <= x0) for a text that shows nothing.
+struct box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+box text_ink_box(double x, double y, std::string_view s, double xscale = 1, double yscale = 1);
+
 // Render targets ("surfaces"). Contents may be lost with the context: check exists before use.
 int surface_create(int w, int h);
 bool surface_exists(int id);
@@ -110,13 +118,17 @@ void shader_reset();
 void shader_set_uniform(std::string_view name, double a);
 void shader_set_uniform(std::string_view name, double a, double b);
 
-// Frames (the runtime calls these). The ports of the views drawn to the display span
-// port_w × port_h, which is stretched over the whole display (0: the display's own size). A view
+// Frames (the runtime calls these). The ports of the views span port_w × port_h, which is
+// scaled uniformly to fit the display and centred, with bars where the shapes differ (0: the
+// display's own size). A view
 // angle turns the picture clockwise around the view's centre (the view itself turns
 // counter-clockwise). A view with a render target draws into it, at its port, when it exists.
+// `index` names the view in the render record (renderer.h); -1 leaves it out.
 void begin_frame(int port_w = 0, int port_h = 0);
 void begin_view(double vx, double vy, double vw, double vh, double angle, int port_x, int port_y, int port_w,
-                int port_h, int surface = -1);
+                int port_h, int surface = -1, int index = -1);
+// Notes where view `index` shows on the display when its picture is another view's, drawn once.
+void share_view(int index, int port_x, int port_y, int port_w, int port_h);
 void begin_gui(int gui_w, int gui_h);
 void end_frame();
 
@@ -129,5 +141,22 @@ void draw_background(eng::background_id b, double x, double y);
 void draw_background_stretched(eng::background_id b, double x, double y, double w, double h);
 void draw_background_stretched_ext(eng::background_id b, double x, double y, double w, double h, colour c,
                                    double alpha);
+
+// What a frame shows, for layout checks. While a list is given, every text and sprite drawn to the
+// display is added to it with its box in display pixels (a text's ink, a sprite's bounding
+// box), whatever the backend. A view counts where it shows on the display, also when it draws
+// through a render target; what a handler draws into a target of its own is left out. The
+// runtime names the instance whose handler is drawing.
+struct drawn_item {
+    bool is_text = false;
+    bool gui = false;  // on the GUI layer, else in a view
+    box at;
+    double alpha = 1;
+    const void* owner = nullptr;
+    std::string text;
+    eng::sprite_id sprite = -1;
+};
+void record_drawing(std::vector<drawn_item>* out);  // nullptr stops
+void set_drawing_owner(const void* owner);
 
 }  // namespace gfx

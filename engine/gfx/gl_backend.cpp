@@ -1,8 +1,10 @@
 // The OpenGL 3.3 core backend. Everything drawn is triangles in one vertex format, batched while
-// the texture, the blend mode, the shader and the pass stay the same; sprites share a few atlas
-// pages that also hold a white block for shapes, so a frame of thousands of sprites and particles
-// takes a handful of draw calls. Colours are premultiplied throughout: pages, glyphs and render
-// targets hold premultiplied pixels, and normal blending is (1, 1 − source alpha).
+// the texture, the shader and the pass stay the same; sprites share a few atlas pages that also
+// hold a white block for shapes and the glyphs of every font, so a frame of thousands of sprites,
+// particles and texts takes a handful of draw calls. Colours are premultiplied throughout: pages,
+// glyphs and render targets hold premultiplied pixels and the one blend function is
+// (1, 1 − source alpha); an added vertex has its alpha taken to 0, which makes the same function
+// add its colour to what lies below. GL state is set only when it changes.
 #include <epoxy/gl.h>
 #include <SDL.h>
 
@@ -33,6 +35,7 @@ const char* vertex_src = R"(#version 330 core
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_col;
+layout(location = 3) in float a_add;
 uniform vec3 u_m0;
 uniform vec3 u_m1;
 out vec2 v_uv;
@@ -40,7 +43,7 @@ out vec4 v_col;
 out vec2 v_pos;
 void main() {
     v_uv = a_uv;
-    v_col = vec4(a_col.rgb * a_col.a, a_col.a);
+    v_col = vec4(a_col.rgb * a_col.a, a_col.a * (1.0 - a_add));
     v_pos = a_pos;
     gl_Position = vec4(dot(u_m0, vec3(a_pos, 1.0)), dot(u_m1, vec3(a_pos, 1.0)), 0.0, 1.0);
 }
@@ -55,7 +58,11 @@ void main() { o_col = texture(u_tex, v_uv) * v_col; }
 )";
 
 // The radial blur: the picture smeared along the rays from radial_origin (fractions of the
-// picture) by radial_blur, and brightened by radial_bright (0.3 leaves it as it is).
+// picture) by radial_blur, and brightened by radial_bright (0.3 leaves it as it is). Three
+// quarters of each pixel is the average of the picture along its ray toward the origin, over a
+// stretch radial_blur times its distance; the rest is the pixel itself. The stretch is read
+// whole texels at a time, one every two texels of it and at most twelve, so a pixel near the
+// origin, whose stretch is short, costs little and stays sharp.
 const char* radial_src = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_col;
@@ -65,11 +72,20 @@ uniform float radial_blur;
 uniform float radial_bright;
 out vec4 o_col;
 void main() {
+    ivec2 size = textureSize(u_tex, 0);
+    vec2 texels = vec2(size);
     vec2 ray = v_uv - radial_origin;
-    vec4 sum = vec4(0.0);
-    const int n = 12;
-    for (int i = 0; i < n; ++i) sum += texture(u_tex, radial_origin + ray * (1.0 - radial_blur * float(i) / float(n - 1)));
-    vec4 c = mix(texture(u_tex, v_uv), sum / float(n), 0.75);
+    float stretch = length(ray * texels) * radial_blur;
+    int n = int(clamp(ceil(stretch * 0.5), 1.0, 12.0));
+    float step = n > 1 ? radial_blur / float(n - 1) : 0.0;
+    ivec2 last = size - 1;
+    vec4 here = texelFetch(u_tex, clamp(ivec2(v_uv * texels), ivec2(0), last), 0);
+    vec4 sum = here;
+    for (int i = 1; i < n; ++i) {
+        vec2 p = radial_origin + ray * (1.0 - step * float(i));
+        sum += texelFetch(u_tex, clamp(ivec2(p * texels), ivec2(0), last), 0);
+    }
+    vec4 c = mix(here, sum / float(n), 0.75);
     c.rgb *= 0.88 + 0.4 * radial_bright;
     o_col = c * v_col;
 }
@@ -123,6 +139,7 @@ struct gl_program {
     GLuint id = 0;
     GLint m0 = -1, m1 = -1, tex = -1;
     std::unordered_map<std::string, GLint> uniforms;
+    long long pass_serial = -1;  // the pass whose projection it holds
 };
 
 struct gl_surface {
@@ -133,11 +150,16 @@ struct gl_surface {
     int w = 1, h = 1;
 };
 
-// Glyphs of one font at one scale, on pages filled row by row as characters are first drawn.
+// Glyphs of one font at one scale, placed as characters are first drawn.
 struct glyph_set {
-    std::vector<int> pages;
-    int x = 0, y = 0, row_h = 0;
     std::unordered_map<char32_t, glyph_quad> glyphs;
+};
+// Where glyphs go, row by row: a block kept free on the first sprite page, so texts and sprites
+// share a texture, then pages of their own once it is full.
+struct glyph_space {
+    int slot = -1;
+    int x0 = 0, y0 = 0, w = 0, h = 0;  // the block inside the texture
+    int x = 0, y = 0, row_h = 0;       // the pen, relative to the block
 };
 constexpr int glyph_page = 1024;
 
@@ -182,12 +204,15 @@ public:
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
         glEnableVertexAttribArray(2);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(vtx), reinterpret_cast<void*>(offsetof(vtx, add)));
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(vtx), reinterpret_cast<void*>(offsetof(vtx, x)));
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(vtx), reinterpret_cast<void*>(offsetof(vtx, u)));
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(vtx), reinterpret_cast<void*>(offsetof(vtx, r)));
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_SCISSOR_TEST);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -227,6 +252,9 @@ public:
     void end_frame() override {
         flush();
         count_.atlas_pages = sprite_sheets();
+        count_.texture_bytes = 0;
+        for (const gl_tex& t : texs_)
+            if (t.id) count_.texture_bytes += 4LL * t.w * t.h;
         last_ = count_;
     }
 
@@ -249,9 +277,9 @@ public:
         bool untextured = slot < 0;
         if (untextured) slot = (b_slot_ >= 0 && texs_[std::size_t(b_slot_)].white && !verts_.empty()) ? b_slot_ : first_white_;
         if (slot < 0 || std::size_t(slot) >= texs_.size()) return;
-        if (slot != b_slot_ || bl != b_blend_ || shader != b_shader_) {
+        if (slot != b_slot_ || shader != b_shader_) {
             flush();
-            b_slot_ = slot, b_blend_ = bl, b_shader_ = shader;
+            b_slot_ = slot, b_shader_ = shader;
         }
         std::size_t at = verts_.size();
         verts_.insert(verts_.end(), v, v + n);
@@ -259,6 +287,8 @@ public:
             const gl_tex& t = texs_[std::size_t(slot)];
             for (std::size_t i = at; i < verts_.size(); ++i) verts_[i].u = t.wu, verts_[i].v = t.wv;
         }
+        if (bl == blend::add)
+            for (std::size_t i = at; i < verts_.size(); ++i) verts_[i].add = 255;
     }
 
     void set_uniform(int shader, std::string_view name, int n, const float* v) override {
@@ -269,7 +299,7 @@ public:
         auto it = p.uniforms.find(std::string(name));
         if (it == p.uniforms.end()) it = p.uniforms.emplace(std::string(name), glGetUniformLocation(p.id, std::string(name).c_str())).first;
         if (it->second < 0) return;
-        glUseProgram(p.id);
+        use_program(p);
         if (n == 1) glUniform1f(it->second, v[0]);
         else glUniform2f(it->second, v[0], v[1]);
     }
@@ -301,7 +331,7 @@ public:
         long long key = (long long)text::face_key(f) * 1000 + std::lround(q * 100);
         glyph_set& gs = glyph_sets_[key];
         auto it = gs.glyphs.find(c);
-        if (it == gs.glyphs.end()) it = gs.glyphs.emplace(c, make_glyph(gs, f, q, c)).first;
+        if (it == gs.glyphs.end()) it = gs.glyphs.emplace(c, make_glyph(f, q, c)).first;
         out = it->second;
         return out.r.slot >= 0;
     }
@@ -344,13 +374,13 @@ public:
         target_dirty_ = true;
     }
 
-    region surface_region(int id, bool own_target) override {
+    region surface_region(int id, bool own_target, const region& used) override {
         auto it = surfaces_.find(id);
         if (it == surfaces_.end()) return {};
         gl_surface& s = it->second;
         if (!own_target) return {s.slot, 0, 0, 1, 1};
         // Reading a target while drawing into it is undefined in OpenGL: draw from a copy of
-        // what it holds so far.
+        // what it holds so far, of the part that is read (and a texel more for smooth sampling).
         flush();
         if (!s.snap_fbo) {
             s.snap_slot = new_texture(s.w, s.h, nullptr, GL_CLAMP_TO_EDGE);
@@ -358,12 +388,20 @@ public:
             glBindFramebuffer(GL_FRAMEBUFFER, s.snap_fbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texs_[std::size_t(s.snap_slot)].id, 0);
         }
-        glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.snap_fbo);
-        glBlitFramebuffer(0, 0, s.w, s.h, 0, 0, s.w, s.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glEnable(GL_SCISSOR_TEST);
-        target_dirty_ = true;
+        auto texel = [](float t, int size, int round) {
+            if (!std::isfinite(t)) return round > 0 ? size : 0;
+            return std::clamp(int(round > 0 ? std::ceil(t * size) : std::floor(t * size)) + round, 0, size);
+        };
+        const int x0 = texel(used.u0, s.w, -1), y0 = texel(used.v0, s.h, -1);
+        const int x1 = texel(used.u1, s.w, 1), y1 = texel(used.v1, s.h, 1);
+        if (x1 > x0 && y1 > y0) {
+            glDisable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.snap_fbo);
+            glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glEnable(GL_SCISSOR_TEST);
+            target_dirty_ = true;
+        }
         return {s.snap_slot, 0, 0, 1, 1};
     }
 
@@ -425,6 +463,7 @@ private:
         p.m1 = glGetUniformLocation(p.id, "u_m1");
         p.tex = glGetUniformLocation(p.id, "u_tex");
         glUseProgram(p.id);
+        used_program_ = p.id;
         glUniform1i(p.tex, 0);
         // Sensible inputs until the game sets them.
         GLint ro = glGetUniformLocation(p.id, "radial_origin");
@@ -489,6 +528,10 @@ private:
         flush();
         for (gl_page& p : pages_)
             for (int slot : p.slots) free_texture(slot);
+        // The glyphs lay on the common page and on pages of their own: they are made again too.
+        for (const glyph_space& gs : glyph_spaces_) free_texture(gs.slot);
+        glyph_spaces_.clear();
+        glyph_sets_.clear();
         const atlas::grouping& gr = pictures::groups();
         grouping_ = pictures::groups_serial();
         pages_.assign(gr.names.size(), gl_page{});
@@ -550,10 +593,8 @@ private:
         int page_size = std::min(pictures::default_page_size, max_tex_);
         // Pictures of the game's own come from the recipe drawer, drawn ahead where possible;
         // a picture source of a test's own draws here.
-        atlas::page_set set = pics_.sprite
-                                  ? atlas::build_pages(atlas::members_of(eng::assets().sprites(), members), page_size,
-                                                       pics_.sprite)
-                                  : pictures::take_page(g, page_size);
+        atlas::page_set set = pics_.sprite ? pictures::draw_page(g, page_size, pics_.sprite)
+                                           : pictures::take_page(g, page_size);
         gl_page& p = pages_[std::size_t(g)];
         p.bytes = 0;
         for (std::size_t i = 0; i < set.pages.size(); ++i) {
@@ -563,6 +604,13 @@ private:
             p.slots.push_back(slot);
             p.bytes += im.rgba.size();
             im = {};  // the pixels live on the GPU now
+        }
+        if (set.reserved.page >= 0) {
+            // The common page's clear block takes the glyphs first.
+            glyph_space gs;
+            gs.slot = p.slots[std::size_t(set.reserved.page)];
+            gs.x0 = set.reserved.x, gs.y0 = set.reserved.y, gs.w = set.reserved_w, gs.h = set.reserved_h;
+            glyph_spaces_.insert(glyph_spaces_.begin(), gs);
         }
         p.frames.assign(members.size(), {});
         for (std::size_t k = 0; k < members.size() && k < set.first.size(); ++k) {
@@ -630,50 +678,67 @@ private:
         return backgrounds_.emplace(b, gb).first;
     }
 
-    glyph_quad make_glyph(glyph_set& gs, eng::font_id f, double q, char32_t c) {
+    // A free place for a w x h glyph picture: in the current glyph space, on a new row of it, or
+    // on a new page of glyphs (with its own white block, so shapes drawn among texts stay on it).
+    glyph_space* glyph_room(int w, int h) {
+        auto fits = [&](glyph_space& gs) {
+            if (gs.x + w > gs.w) gs.x = 0, gs.y += gs.row_h, gs.row_h = 0;
+            return gs.x + w <= gs.w && gs.y + h <= gs.h;
+        };
+        if (!glyph_spaces_.empty() && fits(glyph_spaces_.back())) return &glyph_spaces_.back();
+        std::vector<std::uint8_t> blank(std::size_t(glyph_page) * glyph_page * 4, 0);
+        for (int y = 0; y < atlas::white_size; ++y)
+            for (int x = 0; x < atlas::white_size; ++x)
+                std::fill_n(&blank[(std::size_t(y + atlas::pad) * glyph_page + std::size_t(x + atlas::pad)) * 4], 4, 255);
+        glyph_space gs;
+        gs.slot = new_texture(glyph_page, glyph_page, blank.data(), GL_CLAMP_TO_EDGE);
+        mark_white(gs.slot, atlas::pad, atlas::pad);
+        const int skip = atlas::white_size + 2 * atlas::pad;
+        gs.x0 = 0, gs.y0 = skip, gs.w = glyph_page, gs.h = glyph_page - skip;
+        glyph_spaces_.push_back(gs);
+        return fits(glyph_spaces_.back()) ? &glyph_spaces_.back() : nullptr;
+    }
+
+    glyph_quad make_glyph(eng::font_id f, double q, char32_t c) {
         glyph_quad out;
         text::glyph_image g = text::render_glyph(f, q, c);
         if (g.w <= 0 || g.h <= 0) return out;
         int w = g.w + 2 * atlas::pad, h = g.h + 2 * atlas::pad;
-        if (w > glyph_page || h > glyph_page) return out;
-        if (gs.pages.empty() || gs.x + w > glyph_page) {
-            gs.x = atlas::white_size + 2 * atlas::pad;
-            gs.y += gs.row_h;
-            gs.row_h = 0;
-        }
-        if (gs.pages.empty() || gs.y + h > glyph_page) {
-            std::vector<std::uint8_t> blank(std::size_t(glyph_page) * glyph_page * 4, 0);
-            for (int y = 0; y < atlas::white_size; ++y)
-                for (int x = 0; x < atlas::white_size; ++x)
-                    std::fill_n(&blank[(std::size_t(y + atlas::pad) * glyph_page + std::size_t(x + atlas::pad)) * 4], 4, 255);
-            int slot = new_texture(glyph_page, glyph_page, blank.data(), GL_CLAMP_TO_EDGE);
-            mark_white(slot, atlas::pad, atlas::pad);
-            gs.pages.push_back(slot);
-            gs.x = atlas::white_size + 2 * atlas::pad, gs.y = 0, gs.row_h = 0;
-        }
+        if (w > glyph_page || h > glyph_page - atlas::white_size - 2 * atlas::pad) return out;
+        glyph_space* gs = glyph_room(w, h);
+        if (!gs) return out;
         // White with the coverage as alpha, premultiplied, inside a clear border.
         std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4, 0);
         for (int y = 0; y < g.h; ++y)
             for (int x = 0; x < g.w; ++x)
                 std::fill_n(&px[(std::size_t(y + atlas::pad) * std::size_t(w) + std::size_t(x + atlas::pad)) * 4], 4,
                             g.alpha[std::size_t(y) * std::size_t(g.w) + std::size_t(x)]);
-        int slot = gs.pages.back();
-        glBindTexture(GL_TEXTURE_2D, texs_[std::size_t(slot)].id);
+        const gl_tex& t = texs_[std::size_t(gs->slot)];
+        // No flush: the glyph goes where nothing is drawn from yet, and the batch waiting to be
+        // drawn may use it once it is there.
+        glBindTexture(GL_TEXTURE_2D, t.id);
         bound_tex_ = -1;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, gs.x, gs.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        float iw = 1.0f / glyph_page;
-        int gx = gs.x + atlas::pad, gy = gs.y + atlas::pad;
-        out.r = {slot, gx * iw, gy * iw, (gx + g.w) * iw, (gy + g.h) * iw};
+        glTexSubImage2D(GL_TEXTURE_2D, 0, gs->x0 + gs->x, gs->y0 + gs->y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        float iw = 1.0f / float(t.w), ih = 1.0f / float(t.h);
+        int gx = gs->x0 + gs->x + atlas::pad, gy = gs->y0 + gs->y + atlas::pad;
+        out.r = {gs->slot, gx * iw, gy * ih, (gx + g.w) * iw, (gy + g.h) * ih};
         out.x0 = float(g.left / q), out.y0 = float(g.top / q);
         out.x1 = float((g.left + g.w) / q), out.y1 = float((g.top + g.h) / q);
-        gs.x += w;
-        gs.row_h = std::max(gs.row_h, h);
+        gs->x += w;
+        gs->row_h = std::max(gs->row_h, h);
         return out;
+    }
+
+    void use_program(const gl_program& p) {
+        if (used_program_ == p.id) return;
+        glUseProgram(p.id);
+        used_program_ = p.id;
     }
 
     void apply_target() {
         if (!target_dirty_) return;
         target_dirty_ = false;
+        ++pass_serial_;
         GLuint fbo = 0;
         if (pass_.surface >= 0) {
             auto it = surfaces_.find(pass_.surface);
@@ -698,19 +763,17 @@ private:
         std::size_t pi = std::size_t(b_shader_ + 1);
         if (pi >= programs_.size()) pi = 0;
         gl_program& p = programs_[pi];
-        glUseProgram(p.id);
-        float flip = bound_fbo_ ? 1.0f : -1.0f;
-        glUniform3f(p.m0, float(pass_.m[0]), float(pass_.m[1]), float(pass_.m[2]));
-        glUniform3f(p.m1, float(pass_.m[3] * flip), float(pass_.m[4] * flip), float(pass_.m[5] * flip));
+        use_program(p);
+        if (p.pass_serial != pass_serial_) {
+            p.pass_serial = pass_serial_;
+            float flip = bound_fbo_ ? 1.0f : -1.0f;
+            glUniform3f(p.m0, float(pass_.m[0]), float(pass_.m[1]), float(pass_.m[2]));
+            glUniform3f(p.m1, float(pass_.m[3] * flip), float(pass_.m[4] * flip), float(pass_.m[5] * flip));
+        }
         if (bound_tex_ != b_slot_) {
-            glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, texs_[std::size_t(b_slot_)].id);
             bound_tex_ = b_slot_;
         }
-        if (b_blend_ == blend::add) glBlendFunc(GL_ONE, GL_ONE);
-        else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(vtx)), verts_.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size()));
         ++count_.draw_calls;
@@ -739,7 +802,9 @@ private:
         grouping_ = 0;
         seen_room_ = ~std::uint64_t(0);
         glyph_sets_.clear();
+        glyph_spaces_.clear();
         first_white_ = b_slot_ = bound_tex_ = -1;
+        used_program_ = 0;
         target_dirty_ = true;
     }
 
@@ -756,6 +821,7 @@ private:
     std::uint64_t wanted_clock_ = 0;               // counts the rooms followed
     std::vector<int> late_logged_;
     std::unordered_map<long long, glyph_set> glyph_sets_;
+    std::vector<glyph_space> glyph_spaces_;
     std::unordered_map<int, gl_surface> surfaces_;
     int first_white_ = -1;
 
@@ -764,10 +830,11 @@ private:
     bool target_dirty_ = true;
     GLuint bound_fbo_ = 0;
     int bound_tex_ = -1;
+    GLuint used_program_ = 0;
+    long long pass_serial_ = 0;  // counts target and viewport changes: projections follow them
 
     std::vector<vtx> verts_;
     int b_slot_ = -1;
-    blend b_blend_ = blend::normal;
     int b_shader_ = -1;
 
     frame_stats count_, last_;

@@ -39,8 +39,10 @@ bool ready(const std::future<T>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-atlas::page_set draw_page(const std::vector<eng::sprite_info>& sprites, int page_size) {
-    return atlas::build_pages(sprites, page_size);
+atlas::page_set draw_group(int group, const std::vector<eng::sprite_info>& sprites, int page_size,
+                           const atlas::sprite_drawer& draw = {}) {
+    const int block = group == 0 ? std::min(glyph_block, page_size - 2 * atlas::pad - atlas::white_size) : 0;
+    return atlas::build_pages(sprites, page_size, draw, 0, block, block);
 }
 
 }  // namespace
@@ -108,8 +110,10 @@ void prepare_page(int group) {
     const atlas::grouping& gr = groups();
     if (group < 0 || std::size_t(group) >= gr.members.size() || s.page_jobs.count(group)) return;
     page_job& j = s.page_jobs[group];
-    j.done = std::async(std::launch::async, draw_page,
-                        atlas::members_of(eng::assets().sprites(), gr.members[std::size_t(group)]), j.page_size);
+    std::vector<eng::sprite_info> sprites = atlas::members_of(eng::assets().sprites(), gr.members[std::size_t(group)]);
+    j.done = std::async(std::launch::async, [group, page_size = j.page_size, sprites = std::move(sprites)] {
+        return draw_group(group, sprites, page_size);
+    });
 }
 
 void prepare_background(eng::background_id b) {
@@ -131,7 +135,14 @@ atlas::page_set take_page(int group, int page_size) {
         atlas::page_set p = j.done.get();
         if (j.page_size == page_size) return p;
     }
-    return draw_page(atlas::members_of(eng::assets().sprites(), gr.members[std::size_t(group)]), page_size);
+    return draw_page(group, page_size, {});
+}
+
+atlas::page_set draw_page(int group, int page_size, const atlas::sprite_drawer& draw) {
+    const atlas::grouping& gr = groups();
+    if (group < 0 || std::size_t(group) >= gr.members.size()) return {};
+    const auto& members = gr.members[std::size_t(group)];
+    return draw_group(group, atlas::members_of(eng::assets().sprites(), members), page_size, draw);
 }
 
 image take_background(eng::background_id b) {

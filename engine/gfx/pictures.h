@@ -43,10 +43,17 @@ void prepare_background(eng::background_id b);
 atlas::page_set take_page(int group, int page_size);
 image take_background(eng::background_id b);  // premultiplied
 
+// A group's pages drawn here and now by another drawer (a test's own pictures), laid out as the
+// recipe drawer's are.
+atlas::page_set draw_page(int group, int page_size, const atlas::sprite_drawer& draw);
+
 // Waits for everything under way and drops what is ready (a new asset database, a test's end).
 void forget_all();
 
 // The page size drawing ahead assumes: GL 3.3 contexts here take 4096-pixel textures.
 constexpr int default_page_size = 4096;
+// The common page keeps a block this size clear for the glyphs of texts, so texts and sprites
+// draw from one texture; the backend fills it as characters are first drawn.
+constexpr int glyph_block = 1024;
 
 }  // namespace gfx::pictures

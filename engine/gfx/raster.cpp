@@ -58,6 +58,8 @@ inline float hashf(int x, int y, int z, std::uint32_t s) { return float(hash3(x,
 inline float fade(float t) { return t * t * (3 - 2 * t); }
 inline float lerpf(float a, float b, float t) { return a + (b - a) * t; }
 inline int ifloor(float x) {
+    // A noise coordinate from an extreme scale or warp is held to a range a whole number can take.
+    if (!(x > -1e9f && x < 1e9f)) x = x > 0 ? 1e9f : -1e9f;
     int i = int(x);
     return i - (x < float(i));
 }
@@ -169,7 +171,7 @@ rgba mixc(const rgba& x, const rgba& y, float t) {
 rgba ramp(const std::vector<rgba>& stops, float t) {
     if (stops.empty()) return {};
     if (stops.size() == 1) return stops[0];
-    t = std::clamp(t, 0.0f, 1.0f) * float(stops.size() - 1);
+    t = (t > 0 ? std::min(t, 1.0f) : 0.0f) * float(stops.size() - 1);  // not finite: the first stop
     std::size_t i = std::min(std::size_t(t), stops.size() - 2);
     return mixc(stops[i], stops[i + 1], t - float(i));
 }
@@ -956,7 +958,8 @@ enum class blend { normal, add, cut, atop, atop_add };
 
 constexpr float inv255 = 1.0f / 255.0f;
 
-inline std::uint8_t to8(float v) { return std::uint8_t(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f); }
+// A value that is not a number (an extreme recipe) paints as 0.
+inline std::uint8_t to8(float v) { return std::uint8_t((v > 0.0f ? std::min(v, 1.0f) : 0.0f) * 255.0f + 0.5f); }
 
 // Paints colour c at opacity a over one straight-alpha pixel.
 inline void put(std::uint8_t* px, float r, float g, float b, float a, blend mode) {
@@ -1169,6 +1172,10 @@ struct pixel_box {
     bool empty() const { return x0 >= x1 || y0 >= y1; }
 };
 
+// A pixel coordinate as a whole number, held first to a range far beyond any picture: a shape far
+// off the picture, or one whose size is not finite, lands outside it instead of overflowing.
+inline int to_pixel(double v) { return v < 1e6 ? (v > -1e6 ? int(v) : -1000000) : 1000000; }
+
 pixel_box place_box(const affine& m, double lx0, double ly0, double lx1, double ly1, int w, int h) {
     double xs[4], ys[4];
     m.apply(lx0, ly0, xs[0], ys[0]);
@@ -1177,8 +1184,8 @@ pixel_box place_box(const affine& m, double lx0, double ly0, double lx1, double 
     m.apply(lx0, ly1, xs[3], ys[3]);
     double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
     double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
-    return {std::max(0, int(std::floor(x0))), std::max(0, int(std::floor(y0))), std::min(w, int(std::ceil(x1)) + 1),
-            std::min(h, int(std::ceil(y1)) + 1)};
+    return {std::max(0, to_pixel(std::floor(x0))), std::max(0, to_pixel(std::floor(y0))),
+            std::min(w, to_pixel(std::ceil(x1)) + 1), std::min(h, to_pixel(std::ceil(y1)) + 1)};
 }
 
 void draw_shape(image& im, cmd k, double ox, double oy) {
@@ -1358,8 +1365,8 @@ void draw_star(image& im, double sx, double sy, double r, const rgba& c, float a
         for (int wx = -1; wx <= 1; ++wx) {
             double cx = sx + wx * im.w, cy = sy + wy * im.h;
             if (cx + reach < 0 || cx - reach > im.w || cy + reach < 0 || cy - reach > im.h) continue;
-            int x0 = std::max(0, int(cx - reach)), x1 = std::min(im.w, int(cx + reach) + 1);
-            int y0 = std::max(0, int(cy - reach)), y1 = std::min(im.h, int(cy + reach) + 1);
+            int x0 = std::max(0, to_pixel(cx - reach)), x1 = std::min(im.w, to_pixel(cx + reach) + 1);
+            int y0 = std::max(0, to_pixel(cy - reach)), y1 = std::min(im.h, to_pixel(cy + reach) + 1);
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
                     double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
@@ -1552,8 +1559,8 @@ void draw_planet(image& im, const cmd& k) {
     k.m.apply(k.g[0], k.g[1], cx, cy);
     double R = k.g[2] * std::sqrt(std::fabs(k.m.det()));
     double halo = p.atmo_w;
-    int x0 = std::max(0, int(std::floor(cx - R - halo - 2))), x1 = std::min(im.w, int(std::ceil(cx + R + halo + 2)));
-    int y0 = std::max(0, int(std::floor(cy - R - halo - 2))), y1 = std::min(im.h, int(std::ceil(cy + R + halo + 2)));
+    int x0 = std::max(0, to_pixel(std::floor(cx - R - halo - 2))), x1 = std::min(im.w, to_pixel(std::ceil(cx + R + halo + 2)));
+    int y0 = std::max(0, to_pixel(std::floor(cy - R - halo - 2))), y1 = std::min(im.h, to_pixel(std::ceil(cy + R + halo + 2)));
     if (x0 >= x1 || y0 >= y1) return;
     std::uint32_t seed = std::uint32_t(k.seed);
     std::vector<crater> craters;
@@ -1628,7 +1635,7 @@ void draw_planet(image& im, const cmd& k) {
             if (std::fabs(dy) > outer) continue;
             // Only the span of this row that the disc and its halo cover.
             float span = std::sqrt(std::max(0.0f, outer * outer - dy * dy));
-            int xa = std::max(x0, int(std::floor(cx - span))), xb = std::min(x1, int(std::ceil(cx + span)) + 1);
+            int xa = std::max(x0, to_pixel(std::floor(cx - span))), xb = std::min(x1, to_pixel(std::ceil(cx + span)) + 1);
             std::uint8_t* row = &im.rgba[std::size_t(y) * std::size_t(im.w) * 4];
             float fy = float(y - y0) / float(step);
             int iy = std::min(gh - 2, int(fy));

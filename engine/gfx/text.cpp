@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -234,6 +235,28 @@ void layout(eng::font_id f, std::string_view s, double wrap_w, std::vector<line>
         if (end >= s.size()) break;
         start = end + 1;
     }
+}
+
+ink_box line_ink(eng::font_id f, std::string_view s, std::size_t begin, std::size_t end) {
+    opened& o = font(f);
+    const double ascent = TTF_FontAscent(o.base.get());
+    ink_box b;
+    bool any = false;
+    double pen = 0;
+    for (std::size_t i = begin; i < end && i < s.size();) {
+        char32_t c = next_char(s, i);
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+        if (TTF_GlyphMetrics32(o.base.get(), Uint32(c), &minx, &maxx, &miny, &maxy, &adv) == 0 && maxx > minx &&
+            maxy > miny) {
+            const ink_box g{pen + minx, ascent - maxy, pen + maxx, ascent - miny};
+            if (!any) b = g;
+            b.left = std::min(b.left, g.left), b.right = std::max(b.right, g.right);
+            b.top = std::min(b.top, g.top), b.bottom = std::max(b.bottom, g.bottom);
+            any = true;
+        }
+        pen += advance_of(o, c);
+    }
+    return b;
 }
 
 glyph_image render_glyph(eng::font_id f, double q, char32_t c) {

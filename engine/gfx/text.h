@@ -38,6 +38,13 @@ struct line {
 // (a single word wider than that keeps its own line).
 void layout(eng::font_id f, std::string_view s, double wrap_w, std::vector<line>& out);
 
+// Where the ink of the characters s[begin, end) lies, in the font's pixels from the pen's start at
+// the line's top; empty (right <= left) when none of them shows anything.
+struct ink_box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+ink_box line_ink(eng::font_id f, std::string_view s, std::size_t begin, std::size_t end);
+
 // Decodes one UTF-8 character at s[i], moving i past it; bad bytes read as U+FFFD.
 char32_t next_char(std::string_view s, std::size_t& i);
 
