@@ -7,6 +7,7 @@
 
 #include "engine/assets.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/pictures.h"
 #include "engine/gfx/renderer.h"
 #include "engine/log.h"
 #include "engine/math.h"
@@ -148,6 +149,11 @@ void runtime::enter_room(room_id r) {
     bg_colour_ = rd->bg_colour;
     show_colour_ = rd->show_colour;
     grid_reset(room_w_, room_h_);
+    // The room's pages and layer pictures start drawing now, while its instances are created.
+    std::vector<background_id> shown;
+    for (const bg_layer& l : rd->layers)
+        if (l.bg >= 0) shown.push_back(l.bg);
+    gfx::pictures::room_entered(rd->pages, shown);
 
     // Every placed instance exists before the first create handler runs.
     std::vector<instance*> placed;

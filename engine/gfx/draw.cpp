@@ -908,6 +908,7 @@ image read_frame() {
     be().read_pixels(im);
     return im;
 }
+void finish_drawing() { be().finish(); }
 void lose_context() {
     detail::surfaces_lost();
     be().lose_context();
