@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,11 +36,13 @@ std::string default_data_dir() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int run(int argc, char** argv) {
     CLI::App app{"Drakmoor, a horizontally scrolling shoot-'em-up"};
     std::string platform = "desktop", display, save_dir, room, script_file, state_file, screenshot,
         data_dir = default_data_dir();
-    std::uint64_t seed = 1, frames = 0;
+    std::uint64_t seed = 1;
+    std::int64_t frames = 0;
     double zdebug = 0;
     bool headless = false, validate = false, version = false;
     app.add_option("--platform", platform, "desktop, ios, android or winphone")
@@ -51,13 +54,20 @@ int main(int argc, char** argv) {
     app.add_option("--room", room, "after the start-up, go to this room");
     app.add_option("--zdebug", zdebug, "debug level (0 in play)");
     app.add_flag("--headless", headless, "no window, no audio device, no pacing");
-    app.add_option("--frames", frames, "exit after this many frames");
+    // A billion frames is more than half a year of play at 60 frames a second.
+    app.add_option("--frames", frames, "exit after this many frames (0: until quit)")
+        ->check(CLI::Range(std::int64_t(0), std::int64_t(1'000'000'000)));
     app.add_option("--script", script_file, "input script: FRAME EVENT ARGS per line");
     app.add_option("--state", state_file, "write the state as JSON at exit");
     app.add_option("--screenshot", screenshot, "with --headless: draw offscreen and write the last frame as PNG");
     app.add_flag("--validate", validate, "load every data file and report the first fault");
     app.add_flag("--version", version, "print the version");
-    CLI11_PARSE(app, argc, argv);
+    // A command line that cannot be used is refused with its reason and exit code 2.
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
     if (version) {
         std::cout << "drakmoor " << DRAKMOOR_VERSION << '\n';
@@ -67,6 +77,14 @@ int main(int argc, char** argv) {
         std::cerr << "drakmoor: --screenshot needs --headless\n";
         return 2;
     }
+    if (app.count("--save-dir") && save_dir.empty()) {
+        std::cerr << "drakmoor: --save-dir wants a folder, not an empty name\n";
+        return 2;
+    }
+    if (!std::isfinite(zdebug)) {
+        std::cerr << "drakmoor: --zdebug wants a number\n";
+        return 2;
+    }
 
     game::launch_options lo;
     eng::parse_platform(platform, lo.platform);
@@ -74,7 +92,8 @@ int main(int argc, char** argv) {
         int w = 0, h = 0;
         char x = 0;
         std::istringstream ds(display);
-        if (!(ds >> w >> x >> h) || (x != 'x' && x != 'X') || w < 160 || h < 120 || w > 8192 || h > 8192) {
+        if (!(ds >> w >> x >> h) || ds.peek() != std::istringstream::traits_type::eof() || (x != 'x' && x != 'X') ||
+            w < 160 || h < 120 || w > 8192 || h > 8192) {
             std::cerr << "drakmoor: --display wants WxH, for example 1280x720\n";
             return 2;
         }
@@ -120,7 +139,9 @@ int main(int argc, char** argv) {
     eng::script_player script;
     if (!script_file.empty()) {
         try {
-            script.load(eng::parse_script(eng::read_text_file(script_file), script_file));
+            std::vector<eng::script_event> ev = eng::parse_script(eng::read_text_file(script_file), script_file);
+            eng::check_script_objects(ev, rt.objects(), script_file);
+            script.load(std::move(ev));
         } catch (const eng::data_error& e) {
             std::cerr << e.what() << '\n';
             return 2;
@@ -148,7 +169,7 @@ int main(int argc, char** argv) {
         }
         opt.after_last_frame = [&] { shot_written = gfx::save_png(gfx::read_frame(), screenshot); };
     }
-    opt.max_frames = frames;
+    opt.max_frames = std::uint64_t(frames);
     opt.script = script_file.empty() ? nullptr : &script;
     int code = 0;
     try {
@@ -156,7 +177,7 @@ int main(int argc, char** argv) {
         code = eng::run_loop(rt, opt);
     } catch (const eng::data_error& e) {
         std::cerr << e.what() << '\n';
-        return 2;
+        return 1;
     }
     gfx::close_offscreen();
     if (!screenshot.empty() && !shot_written) {
@@ -173,4 +194,18 @@ int main(int argc, char** argv) {
     }
     eng::log_close();
     return code;
+}
+}  // namespace
+
+// A fault in the data names its file and line; nothing else may end the program by an uncaught
+// exception either.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const eng::data_error& e) {
+        std::cerr << e.what() << '\n';
+    } catch (const std::exception& e) {
+        std::cerr << "drakmoor: " << e.what() << '\n';
+    }
+    return 1;
 }

@@ -13,9 +13,10 @@ struct bench_game {
     eng::runtime rt;
     std::string dir;
 
-    // Loads the data; `prepare` may add bench-only types before the run is installed.
+    // Loads the data; `prepare` may add bench-only types before the run is installed. At debug
+    // level 2 the craft cannot die.
     template <class F>
-    bench_game(const std::string& room, eng::platform plat, F&& prepare) {
+    bench_game(const std::string& room, eng::platform plat, double zdebug, F&& prepare) {
         eng::log_quiet(true);
         eng::set_runtime(&rt);
         game::load_data(rt, DRAKMOOR_DATA_DIR);
@@ -27,13 +28,14 @@ struct bench_game {
         lo.save_dir = dir;
         lo.headless = true;
         lo.fixed_date = 46000.5;
+        lo.zdebug = zdebug;
         game::install(rt, lo);
         game::launch().start_room = room;
         rt.start(0);
         rt.frame();
     }
     explicit bench_game(const std::string& room, eng::platform plat = eng::platform::android)
-        : bench_game(room, plat, [](eng::runtime&) {}) {}
+        : bench_game(room, plat, 0, [](eng::runtime&) {}) {}
     ~bench_game() {
         eng::set_runtime(nullptr);
         std::error_code ec;

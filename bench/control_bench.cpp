@@ -19,7 +19,7 @@ struct bench_ring : eng::instance {
 
 struct stage_room : bench_game {
     explicit stage_room(double details)
-        : bench_game("room_stage11", eng::platform::windows, [](eng::runtime& rt) {
+        : bench_game("room_stage11", eng::platform::windows, 0, [](eng::runtime& rt) {
               if (!rt.objects().at(rt.objects().find("obj_effects_shockring")).has_class) {
                   rt.objects().add<bench_ring>("obj_effects_shockring");
                   rt.objects().finish();

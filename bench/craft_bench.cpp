@@ -16,7 +16,7 @@ struct bench_foe : eng::instance {};
 
 struct stage_run : bench_game {
     stage_run(double maingun, int foes)
-        : bench_game("room_stage11", eng::platform::android, [](eng::runtime& rt) {
+        : bench_game("room_stage11", eng::platform::android, 0, [](eng::runtime& rt) {
               if (eng::assets().sprite("bench_foe64") == eng::no_resource)
                   eng::assets().add_manifest(eng::parse_data("sprite bench_foe64 64 64 32 32 mask ellipse\n", "bench"));
               eng::registry& r = rt.objects();

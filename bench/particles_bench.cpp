@@ -1,6 +1,9 @@
-// A frame of 2000 live particles: updating them and drawing them, through the null backend and,
-// when an offscreen context can be made, through OpenGL (Mesa's software rasteriser in CI: an
-// upper bound for a real GPU; each frame ends with glFinish so the drawing itself is timed).
+// A frame of 2000 live particles: updating them and drawing them, through a backend that takes
+// the triangles and drops them (what the particle system and the geometry cost) and, when an
+// offscreen context can be made, through OpenGL (Mesa's software rasteriser in CI: an upper
+// bound for a real GPU; each frame ends with glFinish so the drawing itself is timed). A run
+// that draws nothing (the null backend) moves no particle until one is looked at: the update
+// alone is that case.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -10,6 +13,7 @@
 #include "core/starter.h"
 #include "engine/assets.h"
 #include "engine/device.h"
+#include "engine/gfx/backend.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/window.h"
@@ -29,6 +33,15 @@ struct bench_world {
         p::bind(rt);
     }
     ~bench_world() { eng::set_runtime(nullptr); }
+};
+
+// Drawing for real, into nothing.
+struct dropping_backend : gfx::detail::backend {
+    bool draws() const override { return true; }
+};
+struct dropping {
+    dropping() { gfx::detail::set_backend(std::make_unique<dropping_backend>()); }
+    ~dropping() { gfx::use_null(); }
 };
 
 // Engine exhaust: wiggles, gravity and a relative angle, the costliest look the game has.
@@ -62,15 +75,20 @@ void bm_particles_update_2000(benchmark::State& s) {
 }
 BENCHMARK(bm_particles_update_2000);
 
-void bm_particles_draw_2000(benchmark::State& s) {
+// Updated and drawn every frame: every particle moves and its look is worked out.
+void bm_particles_update_draw_2000(benchmark::State& s) {
     bench_world w;
+    dropping d;
     int ps, em, t;
     exhaust_type(ps, em, t);
     for (int i = 0; i < 40; ++i) p::update_all();
-    for (auto _ : s) p::system_draw(ps);
+    for (auto _ : s) {
+        p::update_all();
+        p::system_draw(ps);
+    }
     s.counters["particles"] = p::particle_count(ps);
 }
-BENCHMARK(bm_particles_draw_2000);
+BENCHMARK(bm_particles_update_draw_2000);
 
 // The game's nine shared types, each streaming so that together they hold about 2000.
 int game_types_streaming() {
@@ -95,6 +113,7 @@ int game_types_streaming() {
 
 void bm_particles_game_types_frame(benchmark::State& s) {
     bench_world w;
+    dropping d;
     int ps = game_types_streaming();
     for (auto _ : s) {
         p::update_all();

@@ -108,6 +108,10 @@ void o_control::create() {
     disw10 = g.disw / 10;
     critroll = 0;
 
+    // The derived values hold from the room's start, before anything placed after the
+    // controller reads them at its creation: also in the first room after the start-up, which
+    // no earlier controller has derived them for.
+    derive();
     // Every room start, menu rooms too: a level gained in a stage counts from here on.
     g.playerdmg = g.playerdmg_init;
     g.kombototal = 0;
@@ -130,6 +134,7 @@ void o_control::step() {
     brask_and_parallax();
     voice_cues();
     derive();
+    roll_damage_number();
     resume_from_pause();
     frame_rate_watch();
 }
@@ -220,18 +225,6 @@ void o_control::derive() {
     }
     g.playerdmg_init = 12 + g.playerlevel;
 
-    // The damage numbers' roll: what they show, not what is dealt.
-    eng::rng& fx = eng::fx_rng();
-    critroll = fx.random(100);
-    const double p = g.playerdmg;
-    if (critroll < g.critchance) {
-        g.crit = 1;
-        g.playerdmgnow = std::round(fx.range(2 * p + g.playerdmgmin, 3 * p) + g.playerdmgmax);
-    } else {
-        g.crit = 0;
-        g.playerdmgnow = std::round(fx.range(p / 2 + g.playerdmgmin, 1.5 * p) + g.playerdmgmax);
-    }
-
     g.playerenergymax = 19 + g.playerlevel * g.playerlevel;
     g.cashmin = 2 * (g.cashmin_init + g.playerlevel + 2 * g.difficulty);
     g.cashmax = 2 * (g.cashmax_init + 2 * g.playerlevel + 5 * g.difficulty);
@@ -259,6 +252,20 @@ void o_control::derive() {
     else if (owned(51)) g.rocketup_init = 1;
     g.rocketspeed = 20 + g.skillsystem.at(1, 0).num() + 4 * count(52) + 8 * count(54);
     g.rocketcd_init = std::max(1.0, 50 - 3 * g.rocketup);
+}
+
+void o_control::roll_damage_number() {
+    // What the damage numbers show, not what is dealt.
+    eng::rng& fx = eng::fx_rng();
+    critroll = fx.random(100);
+    const double p = g.playerdmg;
+    if (critroll < g.critchance) {
+        g.crit = 1;
+        g.playerdmgnow = std::round(fx.range(2 * p + g.playerdmgmin, 3 * p) + g.playerdmgmax);
+    } else {
+        g.crit = 0;
+        g.playerdmgnow = std::round(fx.range(p / 2 + g.playerdmgmin, 1.5 * p) + g.playerdmgmax);
+    }
 }
 
 void o_control::derive_store_records() {

@@ -7,6 +7,8 @@
 // The same object answers the quick-bar keys and runs the pause menu (core/control_keys.cpp)
 // and draws the in-stage HUD (core/hud.cpp).
 #pragma once
+#include <array>
+
 #include "engine/instance.h"
 
 namespace game {
@@ -50,11 +52,17 @@ struct o_control : eng::instance {
 private:
     bool menu_room_ = false;
     bool hull_seen_ = false;  // the hull reference is taken on the first step
+    double stop_under_pause_ = 0;             // `stop` as the pause menu found it
+    std::array<eng::handle, 8> pause_objects_{};  // what the pause menu put up
+
+    void open_pause(bool by_back);
+    void close_pause();
 
     void combo();
     void brask_and_parallax();
     void voice_cues();
     void derive();
+    void roll_damage_number();  // this frame's roll of what the damage numbers show
     void derive_store_records();
     void frame_rate_watch();
     void post_achievements();

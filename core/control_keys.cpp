@@ -66,6 +66,10 @@ touch_set& touch_keys_held() {
 // The ship selection screen and the tutorial lend their uses: no charge is spent there.
 bool uses_kept() { return eng::room_is("room_options") || eng::room_is("room_tutorial"); }
 
+// On the other menu screens a bomb, a Brask charge or a repair would be spent on nothing: the
+// keys do nothing there and the charges wait for a stage.
+bool quick_bar_acts(const o_control& c) { return !c.in_menu_room() || eng::room_is("room_options"); }
+
 const eng::sound_id& repair_sound() {
     static const eng::sound_id s = eng::assets().sound("fx_repair");
     return s;
@@ -127,59 +131,81 @@ void repair(const o_control& c) {
     if (spent) g.special2 -= 1;
 }
 
-void open_pause(o_control& c, const std::array<pause_place, 8>& order) {
-    g.resume = 0;
-    // The laser of fire mode C would stream on over the frozen room.
-    fx_clear(g.zprt_laser_em);
-    c.menu = 1;
-    g.stop = 1;
-    eng::instance_deactivate_all(&c);
-    // Made after the freeze, so they stay active over the frozen room.
-    const double vx = eng::view_x(), vy = eng::view_y(), vw = eng::view_w(), vh = eng::view_h();
-    for (const pause_place& p : order) p.object->create(vx + vw * p.fx + p.dx, vy + vh * p.fy);
-}
-
-void close_pause(o_control& c) {
-    // The pause objects go by themselves once they see `stop` at 0; the panel goes on Escape.
-    c.menu = 0;
-    g.stop = 0;
-    eng::instance_activate_all();
-}
-
 }  // namespace
 
 void o_control::key_press(int key) {
     switch (key) {
         case '3':
-        case eng::vk_alt: screen_bomb(*this); return;
+        case eng::vk_alt:
+            if (quick_bar_acts(*this)) screen_bomb(*this);
+            return;
         case '2':
-        case eng::vk_control: brask_mode(*this); return;
+        case eng::vk_control:
+            if (quick_bar_acts(*this)) brask_mode(*this);
+            return;
         case '1':
-        case eng::vk_enter: repair(*this); return;
+        case eng::vk_enter:
+            if (quick_bar_acts(*this)) repair(*this);
+            return;
         case eng::vk_escape:
             // A screen shake may have tilted the view: every press puts it straight.
             eng::view(0).angle = 0;
-            if (menu == 0) open_pause(*this, escape_order);
-            else close_pause(*this);
+            // The press that opens or closes the menu is the menu's alone: the screen's own
+            // Escape handlers, and the buttons under the MENU box's touch, never see it.
+            eng::rt().input().consume_key(key);
+            if (menu == 0) open_pause(false);
+            else close_pause();
             return;
         case eng::vk_back:
             eng::view(0).angle = 0;
-            if (menu == 0) open_pause(*this, back_order);
+            eng::rt().input().consume_key(key);
+            if (menu == 0) open_pause(true);
             else eng::room_goto("room_menu");
             return;
         default: return;
     }
 }
 
-// ---- closing by RESUME --------------------------------------------------------------------------
+// ---- the pause menu ------------------------------------------------------------------------------
+
+void o_control::open_pause(bool by_back) {
+    g.resume = 0;
+    // The laser of fire mode C would stream on over the frozen room.
+    fx_clear(g.zprt_laser_em);
+    menu = 1;
+    // A menu screen may hold its overlay up for its own buttons; it gets it back on closing.
+    stop_under_pause_ = g.stop;
+    g.stop = 1;
+    eng::instance_deactivate_all(this);
+    // Made after the freeze, so they stay active over the frozen room.
+    const double vx = eng::view_x(), vy = eng::view_y(), vw = eng::view_w(), vh = eng::view_h();
+    const std::array<pause_place, 8>& order = by_back ? back_order : escape_order;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const pause_place& p = order[k];
+        eng::instance* made = p.object->create(vx + vw * p.fx + p.dx, vy + vh * p.fy);
+        pause_objects_[k] = made ? made->self() : eng::handle{};
+    }
+}
+
+void o_control::close_pause() {
+    // The menu takes everything it put up with it: on a screen that holds `stop` at 1 the
+    // buttons' own rules would keep them there.
+    for (eng::handle& h : pause_objects_) {
+        if (eng::instance* i = eng::rt().get(h)) i->destroy();
+        h = {};
+    }
+    menu = 0;
+    g.stop = stop_under_pause_;
+    eng::instance_activate_all();
+}
 
 void o_control::resume_from_pause() {
     // RESUME set `resume` in its step of the last frame; every pause object has seen it by now.
-    if (g.stop != 1 || g.resume != 1) return;
-    g.stop = 0;
-    eng::instance_activate_all();
+    if (menu != 1 || g.stop != 1 || g.resume != 1) return;
+    close_pause();
     g.resume = 0;
-    menu = 0;
+    // The finger that pressed RESUME may still be down over one of the screen's buttons.
+    eng::rt().input().swallow_pointer();
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/game_state.h"
+#include "core/room_contents.h"
 #include "core/save.h"
 #include "core/starter.h"
 #include "engine/assets.h"
@@ -37,15 +38,13 @@ void load_data(eng::runtime& r, const std::string& dir) {
     eng::settings_load(eng::read_data_file((fs::path(dir) / "assets" / "settings.txt").string()));
     if (r.objects().size() == 0) register_objects(r.objects());
     // Object data: every file under assets/objects/, in name order.
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(fs::path(dir) / "assets" / "objects"))
-        if (e.path().extension() == ".txt") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& p : files) r.objects().load_object_data(eng::read_data_file(p.string()));
+    for (const std::string& p : eng::data_files_in((fs::path(dir) / "assets" / "objects").string()))
+        r.objects().load_object_data(eng::read_data_file(p));
     r.objects().finish();
     r.load_rooms(dir);
     register_room_codes(r.hooks());
     check_stage_rooms(r);
+    check_room_contents(r);
 }
 
 void check_required_names(eng::runtime& r, const std::string& dir) {
@@ -68,6 +67,9 @@ void check_required_names(eng::runtime& r, const std::string& dir) {
 void install(eng::runtime& r, const launch_options& o) {
     eng::set_platform(o.platform);
     eng::set_display_size(o.display_w, o.display_h);
+    // A run without a window has nobody to look at a browser or a dialog: links and dialogs are
+    // only logged.
+    eng::set_headless_links(o.headless);
     r.set_display(o.display_w, o.display_h);
     r.set_gui_size(o.display_w, o.display_h);
     // On phones a double tap is the right button, except on Windows Phone, whose craft reads

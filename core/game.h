@@ -29,7 +29,8 @@ void register_hangar(eng::registry& r);
 // Room creation codes by name.
 void register_room_codes(eng::runtime_hooks& h);
 
-// Loads every data file into the runtime: assets, settings, object data, rooms.
+// Loads every data file into the runtime: assets, settings, object data, rooms, and checks the
+// rooms' rules (how stages end, what each kind of room holds).
 // Throws eng::data_error naming the file and line of the first fault.
 void load_data(eng::runtime& r, const std::string& data_dir);
 

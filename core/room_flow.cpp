@@ -99,10 +99,9 @@ void o_loading::create() {
 }
 
 void o_loading::step() {
-    if (loading > 0) {
-        loading -= 1;
-        return;
-    }
+    // The step that empties the bar lets the room go: 100 frames held, not one more.
+    if (loading > 0) loading -= 1;
+    if (loading > 0) return;
     eng::instance_activate_all();
     destroy();
 }

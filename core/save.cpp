@@ -1,8 +1,12 @@
 #include "core/save.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+
+#include <unicode/utf8.h>
 
 #include "core/game_state.h"
 #include "core/hud.h"
@@ -57,10 +61,12 @@ const std::vector<single>& singles() {
         {"mainguncd_init", &gs::mainguncd_init, rule::range, 1, 1e6},
         {"mainguncd", &gs::mainguncd, rule::range, 1, 1e6},
         {"killstotal", &gs::killstotal, rule::whole_range, 0, 1e12},
-        {"powermax_init", &gs::powermax_init, rule::whole_range, 0, 1000},
-        {"powerup_init", &gs::powerup_init, rule::whole_range, 0, 1000},
-        {"rocketup_init", &gs::rocketup_init, rule::whole_range, 0, 1000},
-        {"spread_init", &gs::spread_init, rule::whole_range, 0, 1000},
+        // Power levels run from 0 to 10 in play; each level adds shots and particles to every
+        // volley, so a larger saved level would make a stage frame many times dearer.
+        {"powermax_init", &gs::powermax_init, rule::whole_range, 0, 10},
+        {"powerup_init", &gs::powerup_init, rule::whole_range, 0, 10},
+        {"rocketup_init", &gs::rocketup_init, rule::whole_range, 0, 10},
+        {"spread_init", &gs::spread_init, rule::whole_range, 0, 10},
         {"rocketdmg", &gs::rocketdmg, rule::any},
         {"plasmaspeed", &gs::plasmaspeed, rule::any},
         {"laserspeed", &gs::laserspeed, rule::any},
@@ -138,11 +144,20 @@ int icon_sheet_frames() {
     return s ? s->frames : 8;
 }
 
-std::string clean_text(std::string s) {
+// A quick-bar label from the file is drawn on the HUD and written into state dumps, which take
+// only valid UTF-8: whole characters are kept, bytes that form none are dropped, and so are
+// control characters and quotes. At most 40 bytes, cut between two characters.
+std::string clean_text(const std::string& s) {
     std::string out;
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 32 && c != 127 && c != '"') out.push_back(c);
-    if (out.size() > 40) out.resize(40);
+    const std::int32_t n = std::int32_t(std::min<std::size_t>(s.size(), 1 << 20));
+    for (std::int32_t i = 0; i < n;) {
+        const std::int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(s.data(), i, n, c);
+        if (c < 0 || c < 32 || c == 127 || c == '"' || (c >= 0x80 && c < 0xA0)) continue;
+        if (out.size() + std::size_t(i - start) > 40) break;
+        out.append(s, std::size_t(start), std::size_t(i - start));
+    }
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/game.h"
 #include "core/game_state.h"
+#include "engine/gfx/renderer.h"
 
 namespace game {
 
@@ -56,6 +57,16 @@ std::string state_json(const eng::runtime& r) {
     }
     j["instances"] = counts;
     j["list"] = list;
+    // What drawing cost, when frames were drawn for real (a window or the offscreen driver).
+    const gfx::render_record& rr = gfx::render_log();
+    if (rr.frames > 0) {
+        ordered_json ports = ordered_json::array();
+        for (const gfx::view_port& p : rr.ports)
+            ports.push_back({{"view", p.view}, {"x", p.x}, {"y", p.y}, {"w", p.w}, {"h", p.h}});
+        j["render"] = {{"draw_calls", rr.draw_calls},       {"most_draw_calls", rr.most_draw_calls},
+                       {"frames", rr.frames},               {"texture_bytes", rr.texture_bytes},
+                       {"window", {{"w", rr.window_w}, {"h", rr.window_h}}}, {"ports", ports}};
+    }
     return j.dump(1);
 }
 

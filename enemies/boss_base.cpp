@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/game_state.h"
 #include "core/groups.h"
@@ -14,6 +15,7 @@
 #include "stage/effects.h"
 #include "stage/pickups.h"
 #include "stage/player.h"
+#include "stage/shots.h"
 #include "stage/stage_end.h"
 
 namespace game {
@@ -74,6 +76,12 @@ bool boss_part::touches_shot() const { return place_meeting(x, y, eng::oid<o_psh
 
 bool boss_part::touches_craft() const { return place_meeting(x, y, eng::oid<o_playercol>()); }
 
+void boss_part::shots_show_their_hits() const {
+    static std::vector<eng::instance*> on_part;
+    eng::rt().collide_all(mask_at(x, y), eng::oid<o_pshot_parent>(), this, on_part);
+    for (const eng::instance* p : on_part) boss_hit_feedback(*p);
+}
+
 void boss_part::keep_within(double top, double bottom) {
     if ((vspeed < 0 && y + vspeed <= top) || (vspeed > 0 && y + vspeed >= bottom)) vspeed = -vspeed;
 }
@@ -115,6 +123,7 @@ boss_base::hit boss_base::hit_tests() {
         damaged = 1;
         image_index = 1;
         hp -= g.playerdmg;
+        shots_show_their_hits();
         return hit::shot;
     }
     if (touches_craft()) {

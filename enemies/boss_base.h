@@ -1,6 +1,7 @@
 // What every boss and boss part shares. A boss waits right of the fixed view and comes in at
 // the scroll speed; in its zone it grows in, manoeuvres, fires on its timers and takes one
-// `playerdmg` a frame from the player's shots and from ramming; its death pays the combo pool,
+// `playerdmg` a frame from the player's shots (each shot and rocket on it showing its hit) and
+// from ramming; its death pays the combo pool,
 // drops credit coins and the stage-clear target 640 px ahead, and raises `bossdown`, on which
 // every part still alive spins, shrinks, fades and falls away.
 //
@@ -31,6 +32,8 @@ protected:
 
     bool touches_shot() const;
     bool touches_craft() const;
+    // A frame in which the shots hurt this part: every shot and rocket on it shows its hit.
+    void shots_show_their_hits() const;
 
     // A boss that stays in the fight: the zone's edges turn it back where its chase or drift
     // would carry it out, as the craft may fly closer to the view's edges than a boss's zone

@@ -85,10 +85,12 @@ void o_boss1::step() {
 
 void o_boss1::fight() {
     // Boss 1 never hurts the craft: a ram only costs it.
-    if (touches_shot() || place_meeting(x, y, eng::oid<o_player>())) {
+    const bool shot = touches_shot();
+    if (shot || place_meeting(x, y, eng::oid<o_player>())) {
         image_index = 1;
         damaged = 1;
         hp -= g.playerdmg;
+        if (shot) shots_show_their_hits();
     } else {
         image_index = hp > 0 ? 0 : 2;
     }

@@ -132,6 +132,7 @@ void boss_head::step() {
     if (touches_shot()) {
         damaged = 1;
         hp -= g.playerdmg;
+        shots_show_their_hits();
         image_index = aggressive() ? 3 : 1;
     } else if (!aggressive()) {
         mode = 1;

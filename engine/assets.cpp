@@ -47,12 +47,8 @@ void asset_db::load(const std::string& dir) {
     namespace fs = std::filesystem;
     // Every file under assets/manifest/ is a manifest; they load in name order.
     fs::path mdir = fs::path(dir) / "assets" / "manifest";
-    std::vector<fs::path> files;
     if (fs::exists(mdir))
-        for (const auto& e : fs::directory_iterator(mdir))
-            if (e.path().extension() == ".txt") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& p : files) add_manifest(read_data_file(p.string()));
+        for (const std::string& p : data_files_in(mdir.string())) add_manifest(read_data_file(p));
     fs::path paths = fs::path(dir) / "rooms" / "paths.txt";
     if (fs::exists(paths)) add_paths(read_data_file(paths.string()));
     source_ = dir;

@@ -1,7 +1,9 @@
 #include "engine/data.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -71,11 +73,27 @@ std::vector<data_line> parse_data(std::string_view text, const std::string& file
 }
 
 std::string read_text_file(const std::string& path) {
+    std::error_code ec;
+    // A folder opens like a file and reads as nothing: name it rather than read it as empty.
+    if (std::filesystem::is_directory(path, ec)) throw data_error(path, 0, "is a folder, not a file");
     std::ifstream f(path, std::ios::binary);
     if (!f) throw data_error(path, 0, "cannot open file");
     std::ostringstream s;
-    s << f.rdbuf();
+    if (f.peek() != std::ifstream::traits_type::eof()) s << f.rdbuf();
+    if (f.bad() || !s) throw data_error(path, 0, "cannot read file");
     return s.str();
+}
+
+std::vector<std::string> data_files_in(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".txt") files.push_back(it->path().string());
+    if (ec) throw data_error(folder, 0, "cannot read the folder: " + ec.message());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::vector<data_line> read_data_file(const std::string& path) {

@@ -31,8 +31,12 @@ struct data_line {
 std::vector<data_line> parse_data(std::string_view text, const std::string& file);
 std::vector<data_line> read_data_file(const std::string& path);
 
-// Reads a whole file; throws data_error(file, 0) when it cannot be opened.
+// Reads a whole file; throws data_error(file, 0) when it cannot be opened or read.
 std::string read_text_file(const std::string& path);
+
+// The ".txt" files of a folder in name order; throws data_error(folder, 0) when the folder
+// cannot be read.
+std::vector<std::string> data_files_in(const std::string& folder);
 
 // Strict number parsing: the whole token must be a finite real.
 bool parse_real(std::string_view s, double& out);

@@ -60,8 +60,10 @@ void runtime::run_alarms() {
 
 void runtime::run_input_events() {
     std::size_t n = order_.size();
-    for (int key : input_.keys_pressed_now()) {
-        for (std::size_t k = 0; k < n; ++k) {
+    // A handler may take a key for itself (input_state::consume_key): the later ones do not see it.
+    keys_now_.assign(input_.keys_pressed_now().begin(), input_.keys_pressed_now().end());
+    for (int key : keys_now_) {
+        for (std::size_t k = 0; k < n && input_.key_pressed(key); ++k) {
             instance* in = order_[k];
             if (!in->active()) continue;
             in->key_press(key);
@@ -243,7 +245,7 @@ void runtime::run_drawing() {
         if (!vw.enabled) continue;
         any = true;
         view_current_ = v;
-        gfx::begin_view(vw.x, vw.y, vw.w, vw.h, vw.angle, vw.port_x, vw.port_y, vw.port_w, vw.port_h, vw.surface);
+        gfx::begin_view(vw.x, vw.y, vw.w, vw.h, vw.angle, vw.port_x, vw.port_y, vw.port_w, vw.port_h, vw.surface, v);
         if (show_colour_) gfx::clear_display(bg_colour_);
         for (const bg_layer& l : layers_)
             if (l.visible && !l.foreground && l.bg != no_resource)

@@ -70,8 +70,10 @@ void input_state::begin_frame(std::uint64_t frame) {
             case input_event::up:
                 if (dev_ok(e.device)) {
                     device& d = dev_[std::size_t(e.device)];
-                    if (d.held) d.released = true;
+                    // A swallowed touch ends unseen.
+                    if (d.held && !d.swallowed) d.released = true;
                     d.held = false;
+                    d.swallowed = false;
                 }
                 break;
             case input_event::right: right_pressed_ = true; break;
@@ -102,6 +104,32 @@ void input_state::begin_frame(std::uint64_t frame) {
         if (touched && ok(v.key)) now[std::size_t(v.key)] = true;
     }
     vheld_ = now;
+}
+
+void input_state::consume_key(int k) {
+    if (!ok(k) || !pressed_[std::size_t(k)]) return;
+    pressed_[std::size_t(k)] = false;
+    std::erase(pressed_list_, k);
+    // The touch that raised it through a virtual key goes with it.
+    for (const vkey& v : vkeys_) {
+        if (!v.live || v.key != k || !v.down) continue;
+        for (device& d : dev_)
+            if (d.held && d.x >= v.x && d.x < v.x + v.w && d.y >= v.y && d.y < v.y + v.h) swallow(d);
+    }
+}
+
+void input_state::swallow_pointer() {
+    for (device& d : dev_) swallow(d);
+}
+
+void input_state::swallow(device& d) {
+    // A double tap that this touch ends is dropped, and one it would begin never starts.
+    if (&d == &dev_[0]) {
+        if (d.pressed) right_pressed_ = false;
+        have_tap_ = false;
+    }
+    d.pressed = d.released = false;
+    if (d.held) d.swallowed = true;
 }
 
 int input_state::virtual_key_add(double x, double y, double w, double h, int key) {

@@ -42,8 +42,16 @@ public:
     bool key_held(int k) const;
     const std::vector<int>& keys_pressed_now() const { return pressed_list_; }
 
+    // Takes this frame's press of a key: no later handler sees it. A press that a touch raised
+    // through a virtual key takes that touch with it (see swallow_pointer).
+    void consume_key(int k);
+    // Takes every touch now down or just lifted: its press, hold and release read as nothing
+    // until the finger lifts, and the double tap it would make is dropped. The position still
+    // follows the finger.
+    void swallow_pointer();
+
     // Pointer devices, display coordinates.
-    bool mouse_held(int dev = 0) const { return dev_ok(dev) && dev_[std::size_t(dev)].held; }
+    bool mouse_held(int dev = 0) const { return dev_ok(dev) && dev_[std::size_t(dev)].held && !dev_[std::size_t(dev)].swallowed; }
     bool mouse_pressed(int dev = 0) const { return dev_ok(dev) && dev_[std::size_t(dev)].pressed; }
     bool mouse_released(int dev = 0) const { return dev_ok(dev) && dev_[std::size_t(dev)].released; }
     double mouse_x(int dev = 0) const { return dev_ok(dev) ? dev_[std::size_t(dev)].x : 0; }
@@ -62,6 +70,7 @@ private:
     struct device {
         double x = 0, y = 0;
         bool held = false, pressed = false, released = false;
+        bool swallowed = false;  // taken by swallow_pointer until it lifts
     };
     struct vkey {
         int id = 0;
@@ -72,6 +81,7 @@ private:
     };
     void press_key(int k);
     void release_key(int k);
+    void swallow(device& d);
 
     std::vector<input_event> queue_;
     std::array<bool, key_count> held_{}, pressed_{}, released_{}, vheld_{};

@@ -185,6 +185,8 @@ void registry::load_object_data(const std::vector<data_line>& lines) {
                 if (p == no_object) l.fail("unknown parent '" + l.tok[k] + "'");
                 if (p == id) l.fail("an object type cannot be its own parent");
                 d.parent = p;
+                d.parent_file = l.file;
+                d.parent_line = l.line;
             } else if (key == "sprite") {
                 d.sprite = assets().need_sprite(l, ++k);
             } else if (key == "mask") {
@@ -207,14 +209,20 @@ void registry::finish() {
         d.family.clear();
     }
     for (object_def& d : defs_) {
-        object_id cur = d.id;
-        int guard = 0;
-        while (cur != no_object && guard++ < 64) {
-            d.ancestors[std::size_t(cur) / 64] |= std::uint64_t(1) << (std::size_t(cur) % 64);
-            defs_[std::size_t(cur)].family.push_back(d.id);
-            cur = defs_[std::size_t(cur)].parent;
+        // Walking up from a type meets each ancestor once, unless the parents run in a circle.
+        std::string chain = d.name;
+        for (object_id cur = d.id; cur != no_object; cur = defs_[std::size_t(cur)].parent) {
+            std::uint64_t& word = d.ancestors[std::size_t(cur) / 64];
+            const std::uint64_t bit = std::uint64_t(1) << (std::size_t(cur) % 64);
+            if (word & bit) {
+                const object_def& at = defs_[std::size_t(cur)];
+                throw data_error(at.parent_file, at.parent_line, "parent cycle: " + chain + " -> " + at.name);
+            }
+            word |= bit;
+            if (cur != d.id) chain += " -> " + defs_[std::size_t(cur)].name;
         }
-        if (guard >= 64) throw std::runtime_error("parent cycle at object type " + d.name);
+        for (object_id cur = d.id; cur != no_object; cur = defs_[std::size_t(cur)].parent)
+            defs_[std::size_t(cur)].family.push_back(d.id);
     }
 }
 

@@ -102,6 +102,7 @@ public:
     handle self() const { return {slot_, gen_}; }
     bool alive() const { return !dead_; }
     bool active() const { return active_ && !dead_; }
+    bool placed() const { return placed_; }  // made by the room's data, not by a handler
     std::uint64_t serial() const { return serial_; }
     bool is_a(object_id obj) const;
     void destroy();
@@ -157,6 +158,8 @@ struct object_def {
     std::function<std::unique_ptr<instance>()> make;
     std::vector<std::uint64_t> ancestors;  // bitset: this type and every parent above it
     std::vector<object_id> family;         // this type and every type below it
+    std::string parent_file;               // where the object data names the parent
+    int parent_line = 0;
 };
 
 // The explicit list of object types: the program registers each class once at start.
@@ -180,6 +183,7 @@ public:
     const std::vector<object_def>& all() const { return defs_; }
 
     // Reads parents, sprites, depths and visibility from the object data; then derives families.
+    // A parent cycle is a data_error at the line that closes it.
     void load_object_data(const std::vector<struct data_line>& lines);
     void finish();
     bool is_a(object_id type, object_id ancestor) const {

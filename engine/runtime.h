@@ -207,6 +207,7 @@ private:
     };
     std::vector<queued_async> async_;
     std::vector<instance*> draw_list_;
+    std::vector<int> keys_now_;  // this frame's key presses, as the handlers receive them
     mutable std::vector<std::vector<instance*>> each_pool_;
     mutable std::size_t each_depth_ = 0;
     void gather(object_id obj, std::vector<instance*>& out) const;

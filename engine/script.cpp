@@ -65,6 +65,12 @@ std::vector<script_event> parse_script(std::string_view text, const std::string&
     return out;
 }
 
+void check_script_objects(const std::vector<script_event>& ev, const registry& r, const std::string& file) {
+    for (const script_event& e : ev)
+        if (e.what == script_event::create && r.find(e.object) == no_object)
+            throw data_error(file, e.line, "unknown object type '" + e.object + "'");
+}
+
 void script_player::load(std::vector<script_event> ev) {
     ev_ = std::move(ev);
     next_ = 0;

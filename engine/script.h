@@ -9,6 +9,8 @@
 
 namespace eng {
 
+class registry;
+
 struct script_event {
     std::uint64_t frame = 0;
     enum kind { down, move, up, right, key, create, quit } what = move;
@@ -20,6 +22,8 @@ struct script_event {
 };
 
 std::vector<script_event> parse_script(std::string_view text, const std::string& file);
+// Every object a script creates must exist: the first that does not is a data_error at its line.
+void check_script_objects(const std::vector<script_event>& ev, const registry& r, const std::string& file);
 int key_by_name(const std::string& name);  // -1 when unknown
 
 class script_player {

@@ -103,12 +103,6 @@ bool exists_here(const button_def& d) {
     return (d.platforms & platform_bit()) != 0;
 }
 
-// The pause menu is open while the room's controller holds its menu mark.
-bool pause_menu_open() {
-    o_control* c = eng::instance_first<o_control>();
-    return c && c->menu == 1;
-}
-
 // A placeholder class per member, so each name has a type of its own until its Part gives it one.
 template <std::size_t N>
 struct button_member : std_button {};
@@ -125,6 +119,11 @@ void register_members(eng::registry& r, std::index_sequence<N...>) {
 }  // namespace
 
 std::span<const button_def> button_table() { return table; }
+
+bool pause_menu_open() {
+    o_control* c = eng::instance_first<o_control>();
+    return c && c->menu == 1;
+}
 
 const button_def* find_button(std::string_view object) {
     for (const button_def& d : table)

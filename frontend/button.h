@@ -118,6 +118,10 @@ private:
     bool removal_due() const;
 };
 
+// Whether the room's controller has its pause menu open: the buttons it puts up then belong to
+// the pause menu, not to the screen beneath.
+bool pause_menu_open();
+
 // One step of the fire-mode demo: the fire mode up by one, or from 2 back to 0 with an
 // overload blast at the craft when one is active.
 void fire_mode_demo_step();

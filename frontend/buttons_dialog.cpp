@@ -24,17 +24,32 @@ void o_xbut_upgrade::action() { eng::instance_create<o_rc_shop>(x, y); }
 void o_but_hangar::create() {
     std_button::create();
     if (!alive()) return;
-    // The colony screen opens on world 0, whatever world the campaign stands at.
-    if (on_colony_screen()) {
+    // The colony screen opens on world 0, whatever world the campaign stands at. The pause
+    // menu's HANGAR finds the world parked already and leaves it so.
+    if (on_colony_screen() && !pause_menu_open()) {
         saveworld = current_world();
+        parked_ = true;
         g.stagesystem.at(0, 0) = 0;
     }
 }
 
+void o_but_hangar::unpark() {
+    if (!parked_) return;
+    g.stagesystem.at(0, 0) = saveworld;
+    parked_ = false;
+}
+
+void o_but_hangar::step() {
+    std_button::step();
+    if (!alive()) unpark();  // gone by its own rule: the campaign's world must not go with it
+}
+
 void o_but_hangar::fired() {
     g.stop = 0;
-    if (on_colony_screen()) g.stagesystem.at(0, 0) = saveworld;
+    unpark();
 }
+
+void o_but_hangar::room_end() { unpark(); }
 
 void o_but_hangar::action() { eng::instance_create<o_rc_hangar>(x, y); }
 

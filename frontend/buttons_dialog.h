@@ -20,16 +20,24 @@ protected:
     void action() override;
 };
 
-// HANGAR: the hangar screen. On the colony screen it parks the current world while it stands
-// and puts it back when pressed; its back key leaves for the title screen at once.
+// HANGAR: the hangar screen. The colony screen's own HANGAR parks the current world while the
+// screen stands and puts it back by every way out: its press, and the end of the room however
+// it is left (the pause menu's HANGAR, QUIT, RESTART or the back key). Its back key leaves for
+// the title screen at once.
 struct o_but_hangar : std_button {
     double saveworld = 0;
     void create() override;
+    void step() override;
     void key_press(int key) override;
+    void room_end() override;
 
 protected:
     void fired() override;
     void action() override;
+
+private:
+    bool parked_ = false;  // holds the campaign's world in `saveworld`
+    void unpark();
 };
 
 // LEADERBOARDS and ACHIEVEMENTS: a press asks for the game service's screen, which opens as

@@ -29,6 +29,16 @@ const carousel_assets& ca() {
     return a;
 }
 
+// The box a gliding planet parks by, at the planet's scale: small, so every planet comes to
+// rest close over its slot's point, however large its picture (which is what a tap lands on).
+eng::rect parking_box(const eng::instance& node) {
+    static const eng::sprite_id box = eng::assets().sprite("sp_planetbox");
+    eng::placed_mask m = node.mask_at(node.x, node.y);
+    m.spr = eng::assets().sprite_at(box);
+    m.frame = 0;
+    return m.bbox();
+}
+
 }  // namespace
 
 carousel_slot carousel_slot_for(int k) {
@@ -68,7 +78,7 @@ void planet_node::draw() {
 
     status_now();
 
-    sizespeed = distance_to_point(cx, cy);
+    sizespeed = eng::rect_point_distance(parking_box(*this), cx, cy);
     size = sizespeed < 500 ? 1 - sizespeed / 550 : 0.1;
     image_alpha = size;
     image_xscale = size;
@@ -89,9 +99,9 @@ void planet_node::draw() {
     depth = s.depth;
 
     // Every frame a thirtieth of the way that is left: an ease-out that stops once the slot's
-    // point lies inside the planet's box.
+    // point lies inside the planet's parking box.
     const double tx = cx + movex;
-    planetspeed = distance_to_point(tx, cy);
+    planetspeed = eng::rect_point_distance(parking_box(*this), tx, cy);
     move_towards_point(tx, cy, planetspeed / 30);
 }
 

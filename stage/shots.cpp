@@ -229,6 +229,17 @@ void o_rocket2::step() {
     }
 }
 
+// ---- hits on bosses -------------------------------------------------------------------------------
+
+void boss_hit_feedback(const eng::instance& p) {
+    if (const auto* shot = dynamic_cast<const player_shot*>(&p)) {
+        if (shot->double_number()) hit_feedback<o_draw_dmg2>(p.x, p.y, true);
+        else hit_feedback<o_draw_damage>(p.x, p.y, true);
+    } else if (dynamic_cast<const o_rocket2*>(&p)) {
+        hit_feedback<o_draw_dmg2>(p.x, p.y, true);
+    }
+}
+
 // ---- the laser segment ----------------------------------------------------------------------------
 
 void o_laser::create() {

@@ -35,6 +35,8 @@ struct player_shot : eng::instance {
     void create() override;
     void step() override;
     void alarm(int n) override;
+    // Whether its hits show twice the damage roll (o_draw_dmg2, the plasma shots).
+    bool double_number() const { return kind().dmg2; }
 
 protected:
     virtual const shot_kind& kind() const = 0;
@@ -73,6 +75,12 @@ struct o_laser : eng::instance {
     void create() override;
     void step() override;
 };
+
+// The hit feedback of a shot or rocket lying on a boss that is hurt in this frame: the hit
+// marker at the projectile and, while the option shows numbers, its damage number. The boss
+// neither stops it nor counts against its pierce count. The laser segment and the blast make
+// none, as on every foe.
+void boss_hit_feedback(const eng::instance& projectile);
 
 // Muzzle flashes: one pass of their animation where they were made.
 struct o_mfeuer : eng::instance {

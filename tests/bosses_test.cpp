@@ -1,6 +1,6 @@
 // The single-body bosses and what every boss shares: hit points by difficulty, the volley
-// timers and what each volley makes, the one-outcome hit test and the contact rule's cut of the
-// combo window, the death's pay, target and dying animation, boss 4's remains and room, the
+// timers and what each volley makes, the one-outcome hit test, the hits that shots show on a
+// boss, the contact rule's cut of the combo window, the death's pay, target and dying animation, boss 4's remains and room, the
 // last boss's way to the credits, and the bosses held inside their zones.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "enemies/bosses.h"
 #include "engine/services.h"
 #include "stage/pickups.h"
+#include "stage/shots.h"
 
 using namespace bosses_test;
 using game::boss_base;
@@ -175,6 +176,47 @@ TEST(bosses, one_outcome_a_frame) {
     shot->destroy();
     a.s.run(1);
     EXPECT_EQ(a.s.g().bossdown, 0) << "hp 1 is still alive";
+}
+
+TEST(bosses, every_shot_and_rocket_that_hurts_a_boss_shows_its_hit) {
+    // Each projectile on a hurt boss makes its hit marker and, with numbers shown, its own
+    // damage number; the boss still takes one playerdmg and leaves the pierce counts alone. A
+    // boss not yet taking hits shows none.
+    struct hit_case {
+        const char* boss;
+        bool grown;
+        std::vector<const char*> projectiles;
+        double drawdmg;
+        int markers, numbers, doubled;
+    };
+    for (const hit_case& c : {
+             hit_case{"o_boss3", false, {"o_shot"}, 2, 1, 1, 0},
+             {"o_boss3", false, {"o_shot", "o_shot2", "o_rocket2"}, 2, 3, 1, 2},
+             {"o_boss5", false, {"o_shot"}, 0, 1, 0, 0},
+             {"o_boss7", true, {"o_shotd"}, 2, 1, 1, 0},
+             {"o_boss1", true, {"o_rocket2"}, 2, 1, 0, 1},
+             {"o_boss1", false, {"o_shot"}, 2, 0, 0, 0},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.boss << " with " << c.projectiles.size() << " projectile(s)");
+        arena a;
+        a.craft(100, 500);
+        a.s.g().drawdmg = c.drawdmg;
+        a.s.g().crit = 0;
+        boss_base* b = boss(a, c.boss, 600, 320);
+        if (c.grown) full_size(b);
+        std::vector<eng::instance*> on_it;
+        for (const char* p : c.projectiles) on_it.push_back(a.s.create(p, 600, 320));
+        const auto made = made_in(a, 1);
+        EXPECT_EQ(of(made, "o_fx_metal"), c.markers);
+        EXPECT_EQ(of(made, "o_draw_damage"), c.numbers);
+        EXPECT_EQ(of(made, "o_draw_dmg2"), c.doubled);
+        EXPECT_DOUBLE_EQ(b->hpmax - b->hp, c.markers > 0 ? 10 : 0);
+        for (eng::instance* p : on_it) {
+            ASSERT_TRUE(a.s.holds(p)) << p->object_name() << " passes on";
+            if (auto* shot = dynamic_cast<game::player_shot*>(p)) EXPECT_EQ(shot->col, shot->object_name() == "o_shot2" ? 2 : 1);
+            if (auto* rocket = dynamic_cast<game::o_rocket2*>(p)) EXPECT_EQ(rocket->col, 2);
+        }
+    }
 }
 
 TEST(bosses, contact_cuts_the_combo_window_outside_brask_mode) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "control_fixture.h"
@@ -51,6 +54,22 @@ TEST(control, derived_values_by_level_difficulty_world_and_items) {
         EXPECT_DOUBLE_EQ(g.playerdmg_init, 12 + c.level);
         EXPECT_DOUBLE_EQ(g.playerenergymax, 19 + c.level * c.level);
     }
+}
+
+TEST(control, a_stage_started_straight_after_the_start_up_has_its_derived_values_from_its_start) {
+    // No menu room's controller ran before it: the stage's own controller derives them as the
+    // room starts, before the craft and the foes placed after it read them.
+    const std::string dir = temp_dir();
+    {
+        std::ofstream(dir + "/drakmoor100.ini") << "[savegame]\nplayerlevel=4\ndifficulty=2\nplayerdmg_init=9\n";
+    }
+    sim s{{.room = "room_stage11", .save_dir = dir}};
+    auto& g = s.g();
+    ASSERT_EQ(s.rt().room_name(), "room_stage11");
+    EXPECT_DOUBLE_EQ(g.playerdmg, 16);
+    EXPECT_DOUBLE_EQ(g.dif_foeshotcd, 80 - (5 * 2 + 1));
+    EXPECT_DOUBLE_EQ(g.foebulletspeed, 5 + 2 + 0.5);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(control, economy_rockets_melee_and_records) {

@@ -389,16 +389,7 @@ TEST(level_rules, every_shipped_room_keeps_them_and_faults_are_named) {
          }) {
         sim s{{.room = "room_getcoins"}};
         craft_test::add_fixtures(s);  // t_boss: a member of the boss group
-        eng::room_data room;
-        room.name = c.room;
-        room.file = std::string("rooms/") + c.room + ".room";
-        room.code = c.code;
-        for (const char* o : c.objects) {
-            eng::placed_instance p;
-            p.obj = s.rt().objects().find(o);
-            room.placed.push_back(p);
-        }
-        s.rt().add_room(room);
+        const std::string file = s.add_room(c.room, c.objects, c.code);
         if (!c.fault) {
             EXPECT_NO_THROW(game::check_stage_rooms(s.rt())) << c.room;
             continue;
@@ -408,7 +399,7 @@ TEST(level_rules, every_shipped_room_keeps_them_and_faults_are_named) {
             ADD_FAILURE() << c.room << " passed";
         } catch (const eng::data_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
-            EXPECT_EQ(e.file, room.file);
+            EXPECT_EQ(e.file, file);
         }
     }
 }

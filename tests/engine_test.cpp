@@ -42,6 +42,13 @@ struct t_counter : eng::instance {
     void create() override { seen = int(eng::rt().live_count()); }
 };
 
+// Takes the Escape key for itself.
+struct t_taker : eng::instance {
+    void key_press(int k) override {
+        if (k == eng::vk_escape) eng::rt().input().consume_key(k);
+    }
+};
+
 struct t_mover : eng::instance {};
 struct t_group : eng::instance {};
 struct t_member : eng::instance {};
@@ -68,6 +75,39 @@ TEST(frame, handlers_run_in_the_frame_order) {
     b.rt->input().queue({eng::input_event::down, 0, 10, 10});
     b.run(1);
     EXPECT_EQ(events, (std::vector<std::string>{"a:alarm0", "a:key", "a:press", "a:step", "a:draw", "a:gui"}));
+}
+
+TEST(frame, a_taken_key_reaches_no_later_handler_and_takes_its_touch_along) {
+    bare b;
+    b.start_with<t_taker, t_logger>({"t_taker", "t_logger"});
+    eng::instance_create<t_taker>(0, 0);
+    eng::instance_create<t_logger>(0, 0)->tag = "later";
+    eng::input_state& in = b.rt->input();
+    in.virtual_key_add(900, 0, 60, 50, eng::vk_escape);
+
+    // A keyboard press and a tap on the virtual key: neither reaches the later handler, and
+    // the finger stays unseen for as long as it rests.
+    for (bool by_touch : {false, true}) {
+        SCOPED_TRACE(by_touch ? "touch" : "keyboard");
+        events.clear();
+        if (by_touch) in.queue({eng::input_event::down, 0, 930, 20});
+        else in.queue({eng::input_event::key_tap, 0, 0, 0, eng::vk_escape});
+        b.run(1);
+        EXPECT_EQ(events, (std::vector<std::string>{"later:step", "later:draw", "later:gui"}));
+        EXPECT_FALSE(in.mouse_held(0));
+        b.run(3);
+        EXPECT_FALSE(in.mouse_held(0));
+        in.queue({eng::input_event::up, 0, 930, 20});
+        b.run(1);
+        EXPECT_FALSE(in.mouse_released(0));
+    }
+    // The next touch is the player's again, also the key's other keys.
+    events.clear();
+    in.queue({eng::input_event::down, 0, 100, 100});
+    in.queue({eng::input_event::key_tap, 0, 0, 0, eng::vk_enter});
+    b.run(1);
+    EXPECT_TRUE(in.mouse_held(0));
+    EXPECT_EQ(events, (std::vector<std::string>{"later:key", "later:press", "later:step", "later:draw", "later:gui"}));
 }
 
 TEST(frame, an_instance_made_in_a_step_first_steps_next_frame) {

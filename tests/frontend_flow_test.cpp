@@ -180,12 +180,20 @@ TEST(screen_flow, hangar_buttons_set_the_store_page_and_sign_in_on_phones) {
 }
 
 TEST(screen_flow, debug_cheat_and_save_game) {
+    // The hangar shows TAV CHEAT in debug mode only.
+    for (double zdebug : {0.0, 2.0}) {
+        sim h{{.room = "room_credits", .zdebug = zdebug}};
+        open(h, "room_hangar");
+        h.run(settle_frames);
+        EXPECT_EQ(h.count("o_xbut_cheat"), zdebug > 0 ? 1 : 0) << zdebug;
+    }
     sim s{{.room = "room_credits", .zdebug = 1}};
     open(s, "room_hangar");
     auto& g = s.g();
-    s.create("o_xbut_cheat", 480, 320);
     s.run(settle_frames);
-    tap(s, 480, 320);
+    const eng::instance* cheat = s.first("o_xbut_cheat");
+    ASSERT_NE(cheat, nullptr);
+    tap(s, cheat->x, cheat->y);
     s.run(1);
     EXPECT_EQ(s.rt().room_name(), "room_stage73");
     EXPECT_EQ(g.playerlevel, 10);

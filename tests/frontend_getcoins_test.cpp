@@ -4,7 +4,14 @@
 
 #include <filesystem>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+
 #include "core/game_state.h"
+#include "engine/device.h"
 #include "engine/services.h"
 #include "engine/settings.h"
 #include "frontend/getcoins.h"
@@ -35,6 +42,26 @@ struct screen {
 };
 
 }  // namespace
+
+TEST(free_credits, a_headless_tap_on_a_link_logs_it_and_starts_no_browser) {
+    // Every process the link opener would start is handed to this test when its parent leaves,
+    // so a started opener shows as a child here; an empty PATH keeps a real browser from coming up.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    std::string empty_path = temp_dir();
+    const char* old_path = std::getenv("PATH");
+    std::string saved_path = old_path ? old_path : "";
+    setenv("PATH", empty_path.c_str(), 1);
+    screen sc;
+    tap(sc.s, facebook.x, facebook.y);
+    sc.s.run(1);
+    setenv("PATH", saved_path.c_str(), 1);
+    std::filesystem::remove_all(empty_path);
+    EXPECT_EQ(eng::last_opened_url(), eng::setting_text("link.facebook")) << "the link is logged";
+    int status = 0;
+    pid_t child = waitpid(-1, &status, WNOHANG);
+    EXPECT_TRUE(child == -1 && errno == ECHILD) << "a link opener was started";
+    while (child >= 0) child = waitpid(-1, &status, 0);  // reap any that came
+}
 
 TEST(free_credits, each_social_link_pays_500_once_and_saves) {
     screen sc;

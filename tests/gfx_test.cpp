@@ -305,14 +305,26 @@ TEST_F(gl_test, thousands_of_sprites_and_shapes_take_a_handful_of_draw_calls) {
     end_frame();
     EXPECT_LE(last_frame_stats().draw_calls, 2);
     EXPECT_EQ(last_frame_stats().vertices, 2000 * 6 + 20 * 6);
+    // Added and normal sprites taking turns stay in one batch: adding is the same blend function.
     frame_with_view();
     for (int i = 0; i < 2000; ++i) {
-        set_blend(i < 1000 ? blend::normal : blend::add);
+        set_blend(i % 2 ? blend::normal : blend::add);
         draw_sprite(ball, 0, i % 240, i % 160);
     }
     set_blend(blend::normal);
     end_frame();
-    EXPECT_LE(last_frame_stats().draw_calls, 3);
+    EXPECT_EQ(last_frame_stats().draw_calls, 1);
+    // So do texts of several fonts and sizes among shapes: every glyph shares one texture, which
+    // holds a white block for the shapes too.
+    frame_with_view();
+    for (int i = 0; i < 200; ++i) {
+        set_font(i % 2 ? eng::assets().font("gfxt_font") : -1);
+        draw_text_transformed(i % 200, 10, "x " + std::to_string(i), 1 + i % 3, 1 + i % 3, 0);
+        draw_rectangle(0, 100, 4 + i, 104, false);
+    }
+    set_font(-1);
+    end_frame();
+    EXPECT_EQ(last_frame_stats().draw_calls, 1);
 }
 
 TEST_F(gl_test, views_turn_the_picture_and_draw_into_their_render_targets) {

@@ -85,6 +85,23 @@ TEST(multipart, the_head_turns_aggressive_on_its_first_unhit_frame_and_drops_its
     EXPECT_EQ(a.count("o_bossmaskdown"), 0) << "gone 800 px below the view's top";
 }
 
+TEST(multipart, a_shot_on_the_head_shows_its_hit_and_flies_on) {
+    for (const char* head : {"o_boss2head", "o_boss6_head"}) {
+        SCOPED_TRACE(head);
+        arena a;
+        a.craft(200, 500);
+        a.s.g().drawdmg = 2;
+        a.s.g().crit = 0;
+        auto* h = a.make<boss_head>(head, 600, 320);
+        eng::instance* shot = a.s.create("o_shot", 600, 320);
+        const auto made = made_in(a, 1);
+        EXPECT_DOUBLE_EQ(h->hpmax - h->hp, 10);
+        EXPECT_EQ(of(made, "o_fx_metal"), 1);
+        EXPECT_EQ(of(made, "o_draw_damage"), 1);
+        EXPECT_TRUE(a.s.holds(shot));
+    }
+}
+
 TEST(multipart, head_timers_by_the_crafts_side_and_mode) {
     struct timer_case {
         const char* what;

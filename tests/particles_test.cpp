@@ -281,6 +281,55 @@ TEST(particles, a_type_changed_at_run_time_changes_its_live_particles_too) {
     p::system_draw(w.ps);
 }
 
+// A particle moves whether or not it is looked at: read every frame or only at the end, it
+// stands in the same place with the same values, also when its type's motion changes midway.
+TEST(particles, a_particle_seen_late_stands_where_one_seen_every_frame_stands) {
+    auto run = [](bool watch, std::vector<p::particle_view>& out) {
+        world w;
+        eng::fx_rng().seed(99);
+        int t = p::type_create();
+        p::type_life(t, 30, 40);
+        p::type_size(t, 0.2, 0.6, 0.01, 0.05);
+        p::type_speed(t, 0.7, 2.6, -0.02, 0.3);
+        p::type_direction(t, 0, 359, 2, 9);
+        p::type_gravity(t, 0.4, 180);
+        p::type_orientation(t, 0, 30, 10, 20, true);
+        p::emitter_region(w.ps, w.em, 400, 560, 300, 340, p::region::ellipse, p::distribution::gaussian);
+        p::emitter_burst(w.ps, w.em, t, 40);
+        p::emitter_stream(w.ps, w.em, t, 3);
+        for (int f = 0; f < 24; ++f) {
+            if (f == 12) p::type_gravity(t, 0.9, 250), p::type_speed(t, 0.7, 2.6, 0.05, 0);
+            if (f == 18) p::type_direction(t, 0, 359, -3, 0);
+            w.update(1);
+            p::particle_view v{};
+            if (watch)
+                for (int i = 0; p::particle_get(w.ps, i, v); ++i) {
+                }
+        }
+        out.clear();
+        p::particle_view v{};
+        for (int i = 0; p::particle_get(w.ps, i, v); ++i) out.push_back(v);
+    };
+    std::vector<p::particle_view> watched, late;
+    run(true, watched);
+    run(false, late);
+    ASSERT_EQ(watched.size(), late.size());
+    ASSERT_GT(watched.size(), 60u);
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+        SCOPED_TRACE(i);
+        const p::particle_view &a = watched[i], &b = late[i];
+        EXPECT_EQ(a.age, b.age);
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.speed, b.speed);
+        EXPECT_EQ(a.direction, b.direction);
+        EXPECT_EQ(a.size, b.size);
+        EXPECT_EQ(a.angle, b.angle);
+        EXPECT_EQ(a.col, b.col);
+        EXPECT_EQ(a.alpha, b.alpha);
+    }
+}
+
 TEST(particles, live_particles_are_capped) {
     world w;
     int t = p::type_create();

@@ -1,6 +1,6 @@
 // The quick bar's keys: the screen bomb, Brask mode and the repair, by keyboard and by the
 // touch keys over the HUD's slots; what each spends in a stage, the tutorial and the ship
-// selection screen; and what stops them.
+// selection screen; that the other menu screens spend nothing; and what stops them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -95,6 +95,19 @@ TEST(quick_bar, each_key_spends_its_charge_only_where_charges_are_spent) {
          [](auto& g) { g.special2 = 0, g.playerhpmax = 100, g.playerhp = 50; },
          hull(0, 100, 50)},
         {"repair without a craft", "room_stage11", '1', false,
+         [](auto& g) { g.special2 = 1, g.playerhpmax = 100, g.playerhp = 50, g.stop = 0; },
+         hull(1, 100, 50)},
+
+        // The other menu screens keep every charge for a stage: the keys do nothing there.
+        {"bomb on the store menu", "room_shop", '3', true, [](auto& g) { g.overload = 2, g.stop = 0; },
+         [&](sim& s) { EXPECT_EQ(s.g().overload, 2); EXPECT_EQ(blasts(s), 0); }},
+        {"Brask on the world select", "room_chooseworld", '2', false, [](auto& g) { g.special1 = 1, g.stop = 0; },
+         [](sim& s) {
+             EXPECT_EQ(s.g().special1, 1);
+             EXPECT_EQ(s.g().brask, 0);
+             EXPECT_EQ(s.count("o_draw_braskmode"), 0);
+         }},
+        {"repair on the skill tree", "room_skilltree", '1', true,
          [](auto& g) { g.special2 = 1, g.playerhpmax = 100, g.playerhp = 50, g.stop = 0; },
          hull(1, 100, 50)},
     };

@@ -136,23 +136,23 @@ TEST(room_flow, loading_pause_freezes_the_room_for_100_frames) {
     EXPECT_EQ(s.count("o_control"), 0);
     g.kombocd = 30;  // the stage's craft starts with the combo window closed
     const double cd = g.kombocd;
-    s.run(100);
-    EXPECT_EQ(pause->loading, 0);  // and empty
-    EXPECT_EQ(g.kombocd, cd);
+    s.run(99);
+    EXPECT_EQ(pause->loading, 1);
     EXPECT_EQ(s.count("o_control"), 0);
+    // The hundredth step empties the bar and lets the room go; the controller, which steps
+    // before the pause, moves again in the next frame.
     s.run(1);
     EXPECT_EQ(s.count("o_loading"), 0);
     EXPECT_EQ(s.count("o_control"), 1);
+    EXPECT_EQ(g.kombocd, cd);
     s.run(1);
     EXPECT_EQ(g.kombocd, cd - 1);
 }
 
 TEST(room_flow, flush_room_passes_on_to_the_next_room) {
     sim s{{.room = "room_getcoins"}};
-    eng::room_data after;
-    after.name = "room_after_flush";
-    after.views[0].enabled = true;
-    s.rt().add_room(after);
+    const eng::room_id flush = s.rt().find_room("room_flush");
+    ASSERT_LT(std::size_t(flush) + 1, s.rt().room_count()) << "a room follows it in the order";
     go(s, "room_flush");
-    EXPECT_EQ(s.rt().room_name(), "room_after_flush");
+    EXPECT_EQ(s.rt().room(), flush + 1);
 }

@@ -5,12 +5,17 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "core/save.h"
+#include "core/game.h"
 #include "core/tables.h"
 #include "engine/assets.h"
 #include "engine/data.h"
+#include "engine/gfx/backend.h"
 #include "engine/ini.h"
 #include "sim.h"
 
@@ -42,6 +47,49 @@ std::vector<std::string> keys_in(const std::string& text) {
     }
     return out;
 }
+
+// The 239 keys of a save, in the order they stand in the file.
+const std::vector<std::string> save_file_keys{
+    // the single values
+    "saved", "hintson", "drawdmg", "died", "score", "playerhpmax", "playerlevel", "playerdmg_init", "playerdmgmin",
+    "playerdmgmax", "skillpoints", "playerenergy", "playerenergymax", "h_init", "critchance", "ecore", "difficulty",
+    "items", "mainguncd_init", "mainguncd", "killstotal", "powermax_init", "powerup_init", "rocketup_init",
+    "spread_init", "rocketdmg", "plasmaspeed", "laserspeed", "railspeed", "bombspeed", "armor", "meleedmg",
+    "explosivedmg", "collisiondmg", "mvol", "special1", "special2", "special1active", "special2active",
+    "special1subimage", "special2subimage", "chooseshipmax", "chooseship", "chancepot", "chance", "collectrange",
+    "rocketspeed", "droneshotcd", "cashmin_init", "cashmax_init", "world1score", "world2score", "world3score",
+    "world4score", "world5score", "world6score", "world7score", "worldselect", "rocketcd", "rocketcd_init",
+    "tutdone1", "tutdone2", "tutdone3", "tutdone4", "tutdone5", "autologin", "haptics", "lastdate", "gvc", "gvcr",
+    "gvc_fb", "gvc_yt", "gvc_tw", "special1name", "special2name",
+    // colonize, row by row
+    "colonize00", "colonize01", "colonize02", "colonize10", "colonize11", "colonize12", "colonize20", "colonize21",
+    "colonize22", "colonize30", "colonize31", "colonize32", "colonize40", "colonize41", "colonize42", "colonize50",
+    "colonize51", "colonize52", "colonize60", "colonize61", "colonize62", "colonize70", "colonize71", "colonize72",
+    // stagesystem, row by row, then the two cells of row 8
+    "stagesystem00", "stagesystem01", "stagesystem02", "stagesystem03", "stagesystem04", "stagesystem05",
+    "stagesystem06", "stagesystem07", "stagesystem08", "stagesystem09", "stagesystem10", "stagesystem11",
+    "stagesystem12", "stagesystem13", "stagesystem14", "stagesystem15", "stagesystem16", "stagesystem17",
+    "stagesystem18", "stagesystem19", "stagesystem20", "stagesystem21", "stagesystem22", "stagesystem23",
+    "stagesystem24", "stagesystem25", "stagesystem26", "stagesystem27", "stagesystem28", "stagesystem29",
+    "stagesystem30", "stagesystem31", "stagesystem32", "stagesystem33", "stagesystem34", "stagesystem35",
+    "stagesystem36", "stagesystem37", "stagesystem38", "stagesystem39", "stagesystem40", "stagesystem41",
+    "stagesystem42", "stagesystem43", "stagesystem44", "stagesystem45", "stagesystem46", "stagesystem47",
+    "stagesystem48", "stagesystem49", "stagesystem50", "stagesystem51", "stagesystem52", "stagesystem53",
+    "stagesystem54", "stagesystem55", "stagesystem56", "stagesystem57", "stagesystem58", "stagesystem59",
+    "stagesystem60", "stagesystem61", "stagesystem62", "stagesystem63", "stagesystem64", "stagesystem65",
+    "stagesystem66", "stagesystem67", "stagesystem68", "stagesystem69", "stagesystem70", "stagesystem71",
+    "stagesystem72", "stagesystem73", "stagesystem74", "stagesystem75", "stagesystem76", "stagesystem77",
+    "stagesystem78", "stagesystem79", "stagesystem80", "stagesystem81",
+    // the skill levels
+    "skillsystem00", "skillsystem10", "skillsystem20", "skillsystem30", "skillsystem40", "skillsystem50",
+    // the bought counts of rows 11-25, 30-55, 60-65 and 90-94 of buyed
+    "buyed110", "buyed120", "buyed130", "buyed140", "buyed150", "buyed160", "buyed170", "buyed180", "buyed190",
+    "buyed200", "buyed210", "buyed220", "buyed230", "buyed240", "buyed250", "buyed300", "buyed310", "buyed320",
+    "buyed330", "buyed340", "buyed350", "buyed360", "buyed370", "buyed380", "buyed390", "buyed400", "buyed410",
+    "buyed420", "buyed430", "buyed440", "buyed450", "buyed460", "buyed470", "buyed480", "buyed490", "buyed500",
+    "buyed510", "buyed520", "buyed530", "buyed540", "buyed550", "buyed600", "buyed610", "buyed620", "buyed630",
+    "buyed640", "buyed650", "buyed900", "buyed910", "buyed920", "buyed930", "buyed940",
+};
 
 struct save_dir {
     std::string path = temp_dir();
@@ -135,6 +183,146 @@ TEST(tables, fresh_campaign_and_catalogue) {
     EXPECT_EQ(g.achy.at(20, 0), 0);
 }
 
+TEST(tables, the_store_catalogue_row_by_row) {
+    // Every item row as the catalogue gives it: type label, title, description, core level,
+    // price, purchase limit, icon, icon offset and frame; offered, and none bought yet.
+    struct item {
+        int row;
+        const char* type;
+        const char* title;
+        double level, price, limit;
+        const char* icon;  // shipN: the whole craft of wing type N; otherwise the icon sheet
+        double offset, frame;
+        const char* des;
+    };
+    const item catalogue[] = {
+        {11, "ARMOR", "LIGHT ARMOR", 1, 7498, 1, "ship0", 30, 0,
+         "+12% Damage Mitigation#Advanced Hull Material#Permanent Upgrade"},
+        {12, "MELEE", "F-SAW 1X", 2, 8950, 1, "melee", 60, 0,
+         "+20% Melee Damage#Normal and Brask Mode#Permanent Upgrade"},
+        {13, "ARMOR", "BRASK BOTTOM", 2, 15850, 1, "ship0", 30, 0,
+         "Wing Formation C#+20% Armor#Permanent Upgrade"},
+        {14, "ARMOR", "CARBON HULL", 3, 28900, 1, "ship0", 30, 2,
+         "+23% Damage Mitigation#Secondary Hull#Permanent Upgrade"},
+        {15, "MELEE", "BRASK ARROW", 4, 39600, 1, "melee", 60, 0,
+         "+40% Brask Damage#Brask Mode only#Permanent Upgrade"},
+        {16, "MELEE", "SHOCK RAZOR", 5, 54600, 1, "melee", 60, 0,
+         "+40% Melee Damage#Normal and Brask Mode#Permanent Upgrade"},
+        {17, "ARMOR", "HEAVY ARMOR", 6, 86200, 1, "ship0", 30, 3,
+         "+35% Damage Mitigation#Brask Hull#Permanent Upgrade"},
+        {18, "MELEE", "LASER FACE", 7, 124600, 1, "melee", 60, 3,
+         "+60% Melee Damage#Normal and Brask Mode#Permanent Upgrade"},
+        {19, "ARMOR", "DRAKMOOR", 5, 278000, 1, "ship0", 30, 1,
+         "+48% Damage Mitigation#Drakmoor Armor#Permanent Upgrade"},
+        {21, "VIDOV", "Sky Tank", 1, 6200, 1, "ship6", 30, 0,
+         "S1 Heavy Block#New Wing Type#Permanent Upgrade"},
+        {22, "VIDOV", "Alien Fighter", 2, 9800, 1, "ship7", 30, 0,
+         "HT Loader#New Wing Type#Permanent Upgrade"},
+        {23, "VIDOV", "ERX Prototype", 3, 16200, 1, "ship8", 30, 0,
+         "Evasion-R#New Wing Type#Permanent Upgrade"},
+        {24, "VIDOV", "Enemy Wing", 4, 32400, 1, "ship9", 30, 0,
+         "X-R 8000#New Wing Type#Permanent Upgrade"},
+        {25, "VIDOV", "Mod Carrier", 5, 48900, 1, "ship10", 30, 0,
+         "Dozid Prototype#New Wing Type#Permanent Upgrade"},
+        {31, "DRONES", "Scout Drone", 1, 8900, 1, "drones", 60, 0,
+         "FL 3000#New Drone Pet#Permanent Upgrade"},
+        {32, "DRONES", "Reflector R-1", 2, 38900, 1, "drones", 60, 1,
+         "Defense Drone#New Drone Pet#Permanent Upgrade"},
+        {33, "DRONES", "W.A.R FF-1", 3, 52100, 1, "drones", 60, 2,
+         "Attack Drone#New Drone Pet#Permanent Upgrade"},
+        {34, "DRONES", "Flanker PF-27", 4, 68200, 1, "drones", 60, 3,
+         "Rocket Drone#New Drone Pet#Permanent Upgrade"},
+        {35, "DRONES", "P-B.O.T", 5, 73800, 1, "drones", 60, 4,
+         "Medium Plasma Bot#New Drone Pet#Permanent Upgrade"},
+        {36, "DRONES", "WP-X Hunter", 6, 86100, 1, "drones", 60, 5,
+         "Weapon Platform#New Drone Pet#Permanent Upgrade"},
+        {37, "DRONES", "3rd Eye", 7, 116500, 1, "drones", 60, 6,
+         "Defense Orb#New Drone Pet#Permanent Upgrade"},
+        {38, "DRONES", "X-Kill", 9, 152800, 1, "drones", 60, 7,
+         "Rapid fire Bot#New Drone Pet#Permanent Upgrade"},
+        {39, "DRONES", "Heavy Bird", 11, 298000, 1, "drones", 60, 8,
+         "Weapon Platform#New Drone Pet#Permanent Upgrade"},
+        {41, "FIREMODES", "Cooler-M V1", 1, 12300, 1, "rail", 60, 0,
+         "+Firerate#RailGun Lvl 1 Upgrade#Permanent Upgrade"},
+        {42, "FIREMODES", "Hot-P", 2, 18600, 1, "plasma", 60, 0,
+         "+Penetration Rating#PlasmaGun Lvl. 1 Upgrade#Permanent Upgrade"},
+        {43, "FIREMODES", "F12 Lense", 3, 24200, 1, "laser", 60, 0,
+         "+Damage#Laser Gun Lvl. 1 Upgrade#Permanent Upgrade"},
+        {44, "FIREMODES", "Cryo R-12", 4, 48200, 1, "rail", 60, 1,
+         "++Firerate#RailGun Lvl. 2 Upgrade#Permanent Upgrade"},
+        {45, "FIREMODES", "C-Head X2", 5, 57900, 1, "plasma", 60, 1,
+         "++Penetration Rating#PlasmaGun Lvl. 2 Upgrade#Permanent Upgrade"},
+        {46, "FIREMODES", "Focus Repeater", 6, 91200, 1, "laser", 60, 1,
+         "++Damage#Laser Lvl. 2 Upgrade#Permanent Upgrade"},
+        {47, "FIREMODES", "Nordic Tower", 7, 128200, 1, "rail", 60, 2,
+         "+++Firerate#RailGun Lvl. 3 Upgrade#Permanent Upgrade"},
+        {48, "FIREMODES", "Zero Generator", 8, 148700, 1, "plasma", 60, 2,
+         "+++Penetration Rating#PlasmaGun Lvl. 3 Upgrade#Permanent Upgrade"},
+        {49, "FIREMODES", "Hyperbeam", 8, 171300, 1, "laser", 60, 2,
+         "+++Damage#Laser Lvl. 3 Upgrade#Permanent Upgrade"},
+        {51, "LAUNCHER", "HS-R 100", 1, 9200, 1, "launcher", 60, 0,
+         "Starter Package#Lvl 1 unlimited#Permanent Upgrade"},
+        {52, "MISSLES", "Injection Engine", 2, 12100, 1, "engine", 60, 0,
+         "+Rocket Speed#Lvl 2 unlimited#Permanent Upgrade"},
+        {53, "LAUNCHER", "D12-LAUNCHER", 3, 26500, 1, "launcher", 60, 1,
+         "Double Rockets#Lvl 3 unlimited#Permanent Upgrade"},
+        {54, "MISSLES", "10L Afterburner", 4, 78300, 1, "engine", 60, 0,
+         "++Rocket Speed#Lvl 4 unlimited#Permanent Upgrade"},
+        {55, "LAUNCHER", "Q4-BATTERY", 5, 139250, 1, "launcher", 60, 2,
+         "4x Rocket Platform#Lvl 5 unlimited#Permanent Upgrade"},
+        {61, "BOMB", "Basic Suspension", 2, 17800, 1, "bomb", 60, 0,
+         "Starter Package#1x QuickBar Bomb Basic#Permanent Upgrade"},
+        {62, "BOMB", "BigBoy", 4, 42800, 1, "bomb", 60, 1,
+         "+25% Damage#BB100 Bombs#Permanent Upgrade"},
+        {63, "BOMB", "Double-D", 5, 62700, 1, "bomb", 60, 2,
+         "Starter Package#2x QuickBar Bomb Basic#Permanent Upgrade"},
+        {64, "BOMB", "Shockwave 2K", 7, 118200, 1, "bomb", 60, 3,
+         "+25%Dmg +Range#New Bomb Type#Permanent Upgrade"},
+        {65, "BOMB", "Zero Zero", 10, 236800, 1, "bomb", 60, 4,
+         "++50% Damage#New Bomb Type#Permanent Upgrade"},
+        {91, "ITEMS", "Screen Bomb", 1, 2980, 99, "items", 60, 5,
+         "QuickBar Item#1xBomb#Consumable"},
+        {92, "ITEMS", "Quick Repair", 1, 4640, 99, "items", 60, 4,
+         "QuickBar Slot 2Item#1xRepair + MaxHP#Consumable"},
+        {93, "ITEMS", "BraskMode", 1, 7860, 99, "items", 60, 1,
+         "QuickBar Item#1xBraskMode#Consumable"},
+        {94, "ITEMS", "Pilot Training", 1, 8520, 99, "items", 60, 6,
+         "Experience Points#1x 5 EXP#Consumable"},
+    };
+    sim s;
+    auto& b = s.g().buyed;
+    const std::map<std::string, std::string> sheets{
+        {"melee", "sp_icons_melee"},   {"drones", "sp_drones"},          {"rail", "sp_icons_rail"},
+        {"plasma", "sp_icons_plasma"}, {"laser", "sp_icons_laser"},      {"launcher", "sp_icons_launcher"},
+        {"engine", "sp_icons_engine"}, {"bomb", "sp_icons_bomb"},        {"items", "sp_items"}};
+    std::set<int> rows;
+    for (const item& it : catalogue) {
+        SCOPED_TRACE(it.row);
+        rows.insert(it.row);
+        EXPECT_EQ(b.at(it.row, 0), 0);
+        EXPECT_EQ(b.at(it.row, 1).text(), it.type);
+        EXPECT_EQ(b.at(it.row, 2).text(), it.title);
+        EXPECT_EQ(b.at(it.row, 3).text(), it.des);
+        EXPECT_EQ(b.at(it.row, 4), it.level);
+        EXPECT_EQ(b.at(it.row, 5), it.price);
+        EXPECT_EQ(b.at(it.row, 6), it.limit);
+        const std::string icon = it.icon;
+        const double sprite = icon.starts_with("ship") ? game::ship_sprite(std::stoi(icon.substr(4)))
+                                                       : double(eng::assets().sprite(sheets.at(icon)));
+        EXPECT_NE(sprite, eng::no_resource);
+        EXPECT_EQ(b.at(it.row, 7), sprite);
+        EXPECT_EQ(b.at(it.row, 8), it.offset);
+        EXPECT_EQ(b.at(it.row, 9), it.frame);
+        EXPECT_EQ(b.at(it.row, 10), 1) << "offered";
+    }
+    ASSERT_EQ(rows.size(), 46u);
+    // Every other row but the four records holds nothing at all.
+    for (int r = 0; r <= 99; ++r) {
+        if (rows.count(r) || r == 1 || r == 20 || r == 30 || r == 40) continue;
+        for (int c = 0; c <= 10; ++c) EXPECT_EQ(b.at(r, c), 0) << "row " << r << ", column " << c;
+    }
+}
+
 TEST(tables, owned_wings_keep_their_slots_and_sprites) {
     save_dir d;
     write_file(d.file(), "[savegame]\nbuyed220=1\nbuyed240=1\nbuyed200=1\nchooseshipmax=7\n");
@@ -178,8 +366,8 @@ TEST(save, writes_the_239_keys_in_order_and_a_relaunch_gives_them_back) {
     }
     std::string text = save_text(d.path);
     std::vector<std::string> keys = keys_in(text);
-    EXPECT_EQ(keys.size(), 239u);
-    EXPECT_EQ(keys, game::save_keys());
+    ASSERT_EQ(save_file_keys.size(), 239u);
+    EXPECT_EQ(keys, save_file_keys);
     EXPECT_NE(text.find("h_init = 31337.25"), std::string::npos);
     EXPECT_NE(text.find("special2name = \"FIX\""), std::string::npos);
 
@@ -249,6 +437,7 @@ TEST(save, hostile_files_never_leak_a_bad_value) {
         {"[savegame]\nspecial1subimage=100\nspecial2subimage=-1\ngvc=1000\ncolonize00=0.5\n", "indices"},
         {"[savegame]\nspecial1name=\"a\x01b\"\ndifficulty = \"3\"\n", "texts"},
         {"[savegame\nx", "broken header"},
+        {"[savegame]\npowerup_init=1000\nrocketup_init=11\nspread_init=1e9\npowermax_init=-1\n", "power levels"},
     };
     for (const row& r : rows) {
         save_dir d;
@@ -279,6 +468,17 @@ TEST(save, hostile_files_never_leak_a_bad_value) {
         EXPECT_TRUE(g.gvc >= 0 && g.gvc <= 20) << r.what;
         EXPECT_TRUE(g.colonize.at(0, 0) == 0 || g.colonize.at(0, 0) == 1) << r.what;
         EXPECT_EQ(g.special1name.find('\x01'), std::string::npos) << r.what;
+        for (double level : {g.powerup_init, g.rocketup_init, g.spread_init, g.powermax_init, g.powerup, g.spread})
+            EXPECT_TRUE(level >= 0 && level <= 10) << r.what;
+    }
+    // The top power level is one play reaches: it is kept.
+    {
+        save_dir d;
+        write_file(d.file(), "[savegame]\npowerup_init=10\nrocketup_init=10\nspread_init=10\npowermax_init=10\n");
+        sim s{{.save_dir = d.path}};
+        EXPECT_EQ(s.g().powerup_init, 10);
+        EXPECT_EQ(s.g().spread, 10);
+        EXPECT_EQ(s.g().powermax, 10);
     }
     // A quoted number still reads as the number.
     save_dir d;
@@ -318,4 +518,54 @@ TEST(save, a_file_cut_short_without_a_backup_keeps_its_whole_lines) {
     write_file(d.file(), "[savegame]\nplayerlevel = 6\nh_init = 99");
     sim t{{.save_dir = d.path}};
     EXPECT_EQ(t.g().cash, 25000);
+}
+
+namespace {
+// A drawing backend that draws nothing but notes every character the text drawer asks it for.
+struct glyph_log : gfx::detail::backend {
+    std::u32string* seen;
+    explicit glyph_log(std::u32string* s) : seen(s) {}
+    bool draws() const override { return true; }
+    bool glyph(eng::font_id, double, char32_t c, gfx::detail::glyph_quad&) override {
+        seen->push_back(c);
+        return false;
+    }
+};
+}  // namespace
+
+TEST(save, hostile_label_texts_load_dump_and_draw_as_valid_text) {
+    const std::string e_acute = "\xc3\xa9";
+    std::string twenty_one;
+    for (int k = 0; k < 21; ++k) twenty_one += e_acute;
+    struct row {
+        std::string saved, loaded, what;
+    };
+    const std::vector<row> rows = {
+        {twenty_one, twenty_one.substr(0, 40), "cut after 20 whole characters"},
+        {std::string(39, 'A') + e_acute, std::string(39, 'A'), "a character across the 40th byte"},
+        {"BRA" + e_acute.substr(0, 1), "BRA", "cut inside the last character"},
+        {"a\xff" "b\xfe", "ab", "lone 0xFF and 0xFE"},
+        {"\xc0\xafX\xed\xa0\x80Y\xf4\x90\x80\x80", "XY", "overlong, surrogate, beyond U+10FFFF"},
+        {"A\x01" "B\tC\x7f" "D\xc2\x85" "E", "ABCDE", "control characters"},
+        {"\xc3\x84\xe2\x9c\x93 OK", "\xc3\x84\xe2\x9c\x93 OK", "valid text is kept"},
+    };
+    for (const row& r : rows) {
+        save_dir d;
+        write_file(d.file(), "[savegame]\nspecial1name = \"" + r.saved + "\"\nspecial2name = " + r.saved + "\n");
+        sim s{{.room = "room_stage11", .save_dir = d.path}};
+        EXPECT_EQ(s.g().special1name, r.loaded) << r.what;
+        EXPECT_EQ(s.g().special2name, r.loaded) << r.what;
+
+        std::string dump;
+        ASSERT_NO_THROW(dump = game::state_json(s.rt())) << r.what;
+        EXPECT_EQ(nlohmann::json::parse(dump)["globals"]["special1name"], r.loaded) << r.what;
+
+        // The quick bar draws both labels; not one character comes out as a replacement glyph.
+        std::u32string seen;
+        gfx::detail::set_backend(std::make_unique<glyph_log>(&seen));
+        s.run(3);
+        gfx::detail::set_backend(nullptr);
+        EXPECT_FALSE(seen.empty()) << r.what;
+        for (char32_t c : seen) EXPECT_TRUE(c != 0xFFFD && c >= 32 && c != 127) << r.what << ": U+" << std::hex << unsigned(c);
+    }
 }

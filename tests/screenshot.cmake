@@ -1,7 +1,10 @@
-# Headless screenshot: a short run drawn offscreen must write a PNG of its last frame.
+# Headless screenshot: a short run drawn offscreen must write a PNG of its last frame, and its
+# state tells what the drawing came to: frames, draw calls, resident textures, the window and
+# where the view landed on it. A run that draws nothing has no such record.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${EXE} --headless --frames 30 --save-dir ${OUT}/save --screenshot ${OUT}/shot.png
+                        --state ${OUT}/state.json
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "drakmoor exited with ${rc}: ${err}")
@@ -9,4 +12,38 @@ endif()
 file(READ ${OUT}/shot.png head LIMIT 8 HEX)
 if(NOT head STREQUAL "89504e470d0a1a0a")
   message(FATAL_ERROR "${OUT}/shot.png is not a PNG")
+endif()
+
+file(READ ${OUT}/state.json state)
+string(JSON render ERROR_VARIABLE missing GET "${state}" render)
+if(missing)
+  message(FATAL_ERROR "a drawn run's state has no render record: ${missing}")
+endif()
+string(JSON frames GET "${render}" frames)
+string(JSON calls GET "${render}" draw_calls)
+string(JSON most GET "${render}" most_draw_calls)
+string(JSON bytes GET "${render}" texture_bytes)
+string(JSON win_w GET "${render}" window w)
+string(JSON win_h GET "${render}" window h)
+string(JSON ports LENGTH "${render}" ports)
+if(NOT frames EQUAL 30 OR calls LESS 1 OR most LESS calls OR bytes LESS 1048576)
+  message(FATAL_ERROR "render record does not add up: ${render}")
+endif()
+if(NOT win_w EQUAL 960 OR NOT win_h EQUAL 640 OR ports LESS 1)
+  message(FATAL_ERROR "the desktop draws one 960 x 640 window: ${render}")
+endif()
+foreach(key view x y w h)
+  string(JSON v GET "${render}" ports 0 ${key})
+  list(APPEND port ${v})
+endforeach()
+if(NOT port STREQUAL "0;0;0;960;640")
+  message(FATAL_ERROR "view 0 should fill the window, not ${port}")
+endif()
+
+execute_process(COMMAND ${EXE} --headless --frames 5 --save-dir ${OUT}/save --state ${OUT}/logic.json
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+file(READ ${OUT}/logic.json state)
+string(JSON render ERROR_VARIABLE missing GET "${state}" render)
+if(NOT missing)
+  message(FATAL_ERROR "a run that draws nothing reports a render record: ${render}")
 endif()

@@ -73,3 +73,17 @@ eng::instance* sim::first(std::string_view object) const { return rt_->first(rt_
 eng::instance* sim::create(std::string_view object, double x, double y) {
     return rt_->create(rt_->objects().find(object), x, y);
 }
+
+std::string sim::add_room(std::string_view name, const std::vector<const char*>& objects, std::string_view code) {
+    eng::room_data room;
+    room.name = name;
+    room.file = "rooms/" + room.name + ".room";
+    room.code = code;
+    for (const char* o : objects) {
+        eng::placed_instance p;
+        p.obj = rt_->objects().find(o);
+        room.placed.push_back(p);
+    }
+    rt_->add_room(room);
+    return room.file;
+}

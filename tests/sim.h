@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/game.h"
 #include "core/game_state.h"
@@ -49,6 +50,9 @@ public:
     template <class T>
     T* first() const { return eng::instance_first<T>(); }
     eng::instance* create(std::string_view object, double x, double y);
+    // A room of the test's own after the last room of the order, placing one of each named
+    // object, with the file name rooms/NAME.room and the given creation code; returns its file.
+    std::string add_room(std::string_view name, const std::vector<const char*>& objects, std::string_view code = {});
 
 private:
     std::unique_ptr<eng::runtime> rt_;

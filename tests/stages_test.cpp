@@ -1,11 +1,12 @@
 // The campaign's stage rooms flown headless by the scripted pilot at difficulty 0, each by a
 // craft as far along as a player who has reached its world: the regular stages to their results
-// screen, the boss stages through their waves up to the boss, the bonus stages to their end. And
-// the rooms' hint panels.
+// screen, the boss stages through their waves up to the boss and the first one through its
+// boss's death to the results screen, the bonus stages to their end. And the rooms' hint panels.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "enemies/boss_base.h"
 #include "flight.h"
 
 namespace {
@@ -81,6 +82,25 @@ INSTANTIATE_TEST_SUITE_P(stages, boss_stage,
                                          stage_case{"room_stage53", 5, 3}, stage_case{"room_stage63", 6, 3},
                                          stage_case{"room_stage73", 7, 3}),
                          room_name);
+
+TEST(stage_rooms, the_first_boss_stage_is_flown_through_the_bosss_death_to_the_results_screen) {
+    sim s{{.room = "room_getcoins", .seed = 1}};
+    auto& g = s.g();
+    flight::enter(s, "room_stage13", 1, 3, flight::level_in_world(1));
+    ASSERT_EQ(s.rt().room_name(), "room_stage13");
+    bool boss_fought = false, target_dropped = false;
+    const flight::flown f = flight::fly(s, 20000, [&] { return s.count("o_scorecap") > 0; }, [&](const pilot&) {
+        const auto* b = static_cast<const game::boss_base*>(s.first("o_boss1"));
+        boss_fought = boss_fought || (b && b->damaged == 1);
+        target_dropped = target_dropped || s.count("o_target") > 0;
+    });
+    ASSERT_FALSE(f.down) << "the craft went down at frame " << f.frames;
+    ASSERT_EQ(s.count("o_scorecap"), 1) << "no results screen after " << f.frames << " frames";
+    EXPECT_TRUE(boss_fought);
+    EXPECT_EQ(g.bossdown, 1) << "the boss died";
+    EXPECT_TRUE(target_dropped) << "its death dropped the stage-clear target";
+    EXPECT_EQ(g.stagesystem.at(1, 6).num(), 1) << "first clear of the third stage";
+}
 
 struct bonus_case {
     const char* room;

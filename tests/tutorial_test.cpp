@@ -111,7 +111,12 @@ TEST(tutorial, six_power_ups_come_in_when_page_1_is_left) {
 TEST(tutorial, an_untouched_tutorial_ends_at_its_end_marker_on_world_1) {
     tutorial t;
     t.s.g().stagesystem.at(0, 0) = 0;
-    t.to(3380);
+    // The last page stands its 300 frames like every other before the marker reaches the craft.
+    t.to(3359);
+    EXPECT_EQ(t.guide->tut_titel, "OVERLOAD");
+    EXPECT_EQ(t.s.count("o_rc_stageselect"), 0);
+    EXPECT_EQ(t.s.g().stagesystem.at(0, 0), 0);
+    t.to(3385);
     EXPECT_EQ(t.room(), "room_chooseworld");
     EXPECT_EQ(t.s.g().stagesystem.at(0, 0), 1);
 }

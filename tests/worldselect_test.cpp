@@ -265,6 +265,25 @@ TEST(carousel, tutorial_planet_starts_the_tutorial_only_while_selected) {
     EXPECT_EQ(t.room(), "room_tutorial");
 }
 
+TEST(carousel, the_tutorial_planet_answers_a_tap_anywhere_on_its_disc) {
+    // Its picture is 240 px across, the disc in it 216 px; the corners of the picture are not
+    // the planet.
+    struct spot {
+        double dx, dy;
+        bool starts;
+    };
+    for (auto [dx, dy, starts] : {spot{90, 0, true}, {-60, -70, true}, {0, 100, true}, {110, 110, false}}) {
+        SCOPED_TRACE(testing::Message() << dx << ", " << dy);
+        screen t(0);
+        t.s.run(300);
+        const eng::instance* p0 = t.s.first("o_world0");
+        ASSERT_NEAR(p0->x, 480, 16.01);
+        tap(t.s, p0->x + dx, p0->y + dy);
+        t.s.run(2);
+        EXPECT_EQ(t.room(), starts ? "room_tutorial" : "room_chooseworld");
+    }
+}
+
 TEST(planet_panel, texts_follow_the_won_cores) {
     struct panel_case {
         int world;

@@ -15,6 +15,8 @@ namespace gfx::detail {
 struct vtx {
     float x = 0, y = 0, u = 0, v = 0;
     std::uint8_t r = 255, g = 255, b = 255, a = 255;  // straight alpha
+    std::uint8_t add = 0;  // 255: added to what lies below (the backend sets it from the blend)
+    std::uint8_t pad_[3] = {};
 };
 
 // A rectangle of a texture; slot -1 is none (draw untextured).

@@ -77,6 +77,8 @@ struct state {
     std::vector<text::line> lines;
     std::vector<vtx> buf;
 
+    render_record rec;
+    std::vector<view_port> frame_ports;
     // The layout record: drawing units to display pixels in the current pass (off inside a
     // handler's own render target).
     struct probe_map {
@@ -742,6 +744,7 @@ void begin_frame(int port_w, int port_h) {
     S.port_h = port_h > 0 ? port_h : S.disp_h;
     S.targets.clear();
     S.strip.clear();
+    S.frame_ports.clear();
     int ow = 0, oh = 0;
     be().output_size(ow, oh);
     S.lb = fit_display(S.disp_w, S.disp_h, ow, oh);
@@ -763,25 +766,41 @@ void begin_frame(int port_w, int port_h) {
     set_map(false, 1, 0, 1, 0);
 }
 
+namespace {
+// Where a view's port shows on the output: the ports of the views drawn to the display are scaled
+// uniformly and centred, as the runtime maps the pointer back (view_on_display).
+pass port_on_display(int port_x, int port_y, int port_w, int port_h) {
+    const state& S = st();
+    const letterbox fit = fit_display(S.port_w, S.port_h, S.disp_w, S.disp_h);
+    pass p;
+    display_rect(fit.x + port_x * fit.scale, fit.y + port_y * fit.scale, port_w * fit.scale, port_h * fit.scale, p);
+    return p;
+}
+}  // namespace
+
+void share_view(int index, int port_x, int port_y, int port_w, int port_h) {
+    pass p = port_on_display(port_x, port_y, port_w, port_h);
+    if (index >= 0) st().frame_ports.push_back({index, p.x, p.y, p.w, p.h});
+}
+
 void begin_view(double vx, double vy, double vw, double vh, double angle, int port_x, int port_y, int port_w,
-                int port_h, int surface) {
+                int port_h, int surface, int index) {
     state& S = st();
     S.targets.clear();
+    share_view(index, port_x, port_y, port_w, port_h);
+    const letterbox fit = fit_display(S.port_w, S.port_h, S.disp_w, S.disp_h);
     pass p;
     double unit;
     if (surface >= 0 && surface_exists(surface)) {
         surface_rect(surface, port_x, port_y, port_w, port_h, p);
         unit = S.surface_scale * port_w / (vw == 0 ? 1 : vw);
     } else {
-        // Scaled uniformly and centred, as the runtime maps the pointer back (view_on_display).
-        const letterbox fit = fit_display(S.port_w, S.port_h, S.disp_w, S.disp_h);
-        display_rect(fit.x + port_x * fit.scale, fit.y + port_y * fit.scale, port_w * fit.scale, port_h * fit.scale, p);
+        p = port_on_display(port_x, port_y, port_w, port_h);
         unit = S.lb.scale * port_w * fit.scale / (vw == 0 ? 1 : vw);
     }
     set_projection(p, vx, vy, vw, vh, angle);
     apply_pass(p, unit);
     // The record places the view where it shows on the display, through a target or not.
-    const letterbox fit = fit_display(S.port_w, S.port_h, S.disp_w, S.disp_h);
     const double kx = port_w * fit.scale / (vw == 0 ? 1 : vw), ky = port_h * fit.scale / (vh == 0 ? 1 : vh);
     S.saved_maps.clear();
     set_map(false, kx, fit.x + port_x * fit.scale - vx * kx, ky, fit.y + port_y * fit.scale - vy * ky);
@@ -800,10 +819,21 @@ void begin_gui(int gui_w, int gui_h) {
 }
 
 void end_frame() {
-    st().targets.clear();
+    state& S = st();
+    S.targets.clear();
     be().end_frame();
+    if (!real()) return;
+    const frame_stats f = be().stats();
+    render_record& r = S.rec;
+    ++r.frames;
+    r.draw_calls = f.draw_calls;
+    r.most_draw_calls = std::max(r.most_draw_calls, f.draw_calls);
+    r.texture_bytes = f.texture_bytes;
+    be().output_size(r.window_w, r.window_h);
+    r.ports = S.frame_ports;
 }
 
+const render_record& render_log() { return st().rec; }
 void record_drawing(std::vector<drawn_item>* out) { st().record = out; }
 void set_drawing_owner(const void* owner) { st().owner = owner; }
 

@@ -123,9 +123,12 @@ void shader_set_uniform(std::string_view name, double a, double b);
 // display's own size). A view
 // angle turns the picture clockwise around the view's centre (the view itself turns
 // counter-clockwise). A view with a render target draws into it, at its port, when it exists.
+// `index` names the view in the render record (renderer.h); -1 leaves it out.
 void begin_frame(int port_w = 0, int port_h = 0);
 void begin_view(double vx, double vy, double vw, double vh, double angle, int port_x, int port_y, int port_w,
-                int port_h, int surface = -1);
+                int port_h, int surface = -1, int index = -1);
+// Notes where view `index` shows on the display when its picture is another view's, drawn once.
+void share_view(int index, int port_x, int port_y, int port_w, int port_h);
 void begin_gui(int gui_w, int gui_h);
 void end_frame();
 

@@ -1,8 +1,10 @@
 // The OpenGL 3.3 core backend. Everything drawn is triangles in one vertex format, batched while
-// the texture, the blend mode, the shader and the pass stay the same; sprites share a few atlas
-// pages that also hold a white block for shapes, so a frame of thousands of sprites and particles
-// takes a handful of draw calls. Colours are premultiplied throughout: pages, glyphs and render
-// targets hold premultiplied pixels, and normal blending is (1, 1 − source alpha).
+// the texture, the shader and the pass stay the same; sprites share a few atlas pages that also
+// hold a white block for shapes and the glyphs of every font, so a frame of thousands of sprites,
+// particles and texts takes a handful of draw calls. Colours are premultiplied throughout: pages,
+// glyphs and render targets hold premultiplied pixels and the one blend function is
+// (1, 1 − source alpha); an added vertex has its alpha taken to 0, which makes the same function
+// add its colour to what lies below. GL state is set only when it changes.
 #include <epoxy/gl.h>
 #include <SDL.h>
 
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <cmath>
 #include <string>
@@ -36,6 +39,7 @@ const char* vertex_src = R"(#version 330 core
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_col;
+layout(location = 3) in float a_add;
 uniform vec3 u_m0;
 uniform vec3 u_m1;
 out vec2 v_uv;
@@ -43,7 +47,7 @@ out vec4 v_col;
 out vec2 v_pos;
 void main() {
     v_uv = a_uv;
-    v_col = vec4(a_col.rgb * a_col.a, a_col.a);
+    v_col = vec4(a_col.rgb * a_col.a, a_col.a * (1.0 - a_add));
     v_pos = a_pos;
     gl_Position = vec4(dot(u_m0, vec3(a_pos, 1.0)), dot(u_m1, vec3(a_pos, 1.0)), 0.0, 1.0);
 }
@@ -105,6 +109,7 @@ struct gl_program {
     GLuint id = 0;
     GLint m0 = -1, m1 = -1, tex = -1;
     std::unordered_map<std::string, GLint> uniforms;
+    long long pass_serial = -1;  // the pass whose projection it holds
 };
 
 struct gl_surface {
@@ -115,11 +120,16 @@ struct gl_surface {
     int w = 1, h = 1;
 };
 
-// Glyphs of one font at one scale, on pages filled row by row as characters are first drawn.
+// Glyphs of one font at one scale, placed as characters are first drawn.
 struct glyph_set {
-    std::vector<int> pages;
-    int x = 0, y = 0, row_h = 0;
     std::unordered_map<char32_t, glyph_quad> glyphs;
+};
+// Where glyphs go, row by row: a block kept free on the first sprite page, so texts and sprites
+// share a texture, then pages of their own once it is full.
+struct glyph_space {
+    int slot = -1;
+    int x0 = 0, y0 = 0, w = 0, h = 0;  // the block inside the texture
+    int x = 0, y = 0, row_h = 0;       // the pen, relative to the block
 };
 constexpr int glyph_page = 1024;
 
@@ -192,12 +202,15 @@ public:
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
         glEnableVertexAttribArray(2);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(vtx), reinterpret_cast<void*>(offsetof(vtx, add)));
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(vtx), reinterpret_cast<void*>(offsetof(vtx, x)));
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(vtx), reinterpret_cast<void*>(offsetof(vtx, u)));
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(vtx), reinterpret_cast<void*>(offsetof(vtx, r)));
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_SCISSOR_TEST);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -235,6 +248,9 @@ public:
     void end_frame() override {
         flush();
         count_.atlas_pages = int(sprite_pages_);
+        count_.texture_bytes = 0;
+        for (const gl_tex& t : texs_)
+            if (t.id) count_.texture_bytes += 4LL * t.w * t.h;
         last_ = count_;
     }
 
@@ -257,9 +273,9 @@ public:
         bool untextured = slot < 0;
         if (untextured) slot = (b_slot_ >= 0 && texs_[std::size_t(b_slot_)].white && !verts_.empty()) ? b_slot_ : first_white_;
         if (slot < 0 || std::size_t(slot) >= texs_.size()) return;
-        if (slot != b_slot_ || bl != b_blend_ || shader != b_shader_) {
+        if (slot != b_slot_ || shader != b_shader_) {
             flush();
-            b_slot_ = slot, b_blend_ = bl, b_shader_ = shader;
+            b_slot_ = slot, b_shader_ = shader;
         }
         std::size_t at = verts_.size();
         verts_.insert(verts_.end(), v, v + n);
@@ -267,6 +283,8 @@ public:
             const gl_tex& t = texs_[std::size_t(slot)];
             for (std::size_t i = at; i < verts_.size(); ++i) verts_[i].u = t.wu, verts_[i].v = t.wv;
         }
+        if (bl == blend::add)
+            for (std::size_t i = at; i < verts_.size(); ++i) verts_[i].add = 255;
     }
 
     void set_uniform(int shader, std::string_view name, int n, const float* v) override {
@@ -277,7 +295,7 @@ public:
         auto it = p.uniforms.find(std::string(name));
         if (it == p.uniforms.end()) it = p.uniforms.emplace(std::string(name), glGetUniformLocation(p.id, std::string(name).c_str())).first;
         if (it->second < 0) return;
-        glUseProgram(p.id);
+        use_program(p);
         if (n == 1) glUniform1f(it->second, v[0]);
         else glUniform2f(it->second, v[0], v[1]);
     }
@@ -310,7 +328,7 @@ public:
         long long key = (long long)text::face_key(f) * 1000 + std::lround(q * 100);
         glyph_set& gs = glyph_sets_[key];
         auto it = gs.glyphs.find(c);
-        if (it == gs.glyphs.end()) it = gs.glyphs.emplace(c, make_glyph(gs, f, q, c)).first;
+        if (it == gs.glyphs.end()) it = gs.glyphs.emplace(c, make_glyph(f, q, c)).first;
         out = it->second;
         return out.r.slot >= 0;
     }
@@ -429,6 +447,7 @@ private:
         p.m1 = glGetUniformLocation(p.id, "u_m1");
         p.tex = glGetUniformLocation(p.id, "u_tex");
         glUseProgram(p.id);
+        used_program_ = p.id;
         glUniform1i(p.tex, 0);
         // Sensible inputs until the game sets them.
         GLint ro = glGetUniformLocation(p.id, "radial_origin");
@@ -496,9 +515,19 @@ private:
                 pics.push_back(std::move(drawn[i][f]));
             }
         std::vector<std::pair<int, int>> sizes;
-        sizes.reserve(pics.size());
+        sizes.reserve(pics.size() + 1);
         for (const image& im : pics) sizes.emplace_back(im.w, im.h);
-        atlas::layout lay = atlas::pack(sizes, std::min(4096, max_tex_));
+        // The glyphs' block goes with the first packing, onto a shared page.
+        const int page_max = std::min(4096, max_tex_);
+        const int glyph_block = std::min(glyph_page, page_max - 2 * atlas::pad - atlas::white_size);
+        const bool glyphs_here = from == 0 && glyph_block > 0;
+        if (glyphs_here) sizes.emplace_back(glyph_block, glyph_block);
+        atlas::layout lay = atlas::pack(sizes, page_max);
+        std::optional<atlas::place> glyph_at;
+        if (glyphs_here) {
+            glyph_at = lay.at.back();
+            lay.at.pop_back();
+        }
         if (lay.pages.empty()) lay.pages.emplace_back(8, 8), lay.white.push_back(true);
         std::vector<int> slots;
         for (std::size_t p = 0; p < lay.pages.size(); ++p) {
@@ -516,6 +545,12 @@ private:
             slots.push_back(slot);
             ++sprite_pages_;
         }
+        if (glyph_at && lay.white[std::size_t(glyph_at->page)]) {
+            glyph_space gs;
+            gs.slot = slots[std::size_t(glyph_at->page)];
+            gs.x0 = glyph_at->x, gs.y0 = glyph_at->y, gs.w = gs.h = glyph_block;
+            glyph_spaces_.insert(glyph_spaces_.begin(), gs);
+        }
         sprite_regions_.resize(all.size());
         for (std::size_t s = from; s < all.size(); ++s) sprite_regions_[s].assign(std::size_t(std::max(1, all[s].frames)), region{});
         for (std::size_t i = 0; i < pics.size(); ++i) {
@@ -528,50 +563,67 @@ private:
         }
     }
 
-    glyph_quad make_glyph(glyph_set& gs, eng::font_id f, double q, char32_t c) {
+    // A free place for a w x h glyph picture: in the current glyph space, on a new row of it, or
+    // on a new page of glyphs (with its own white block, so shapes drawn among texts stay on it).
+    glyph_space* glyph_room(int w, int h) {
+        auto fits = [&](glyph_space& gs) {
+            if (gs.x + w > gs.w) gs.x = 0, gs.y += gs.row_h, gs.row_h = 0;
+            return gs.x + w <= gs.w && gs.y + h <= gs.h;
+        };
+        if (!glyph_spaces_.empty() && fits(glyph_spaces_.back())) return &glyph_spaces_.back();
+        std::vector<std::uint8_t> blank(std::size_t(glyph_page) * glyph_page * 4, 0);
+        for (int y = 0; y < atlas::white_size; ++y)
+            for (int x = 0; x < atlas::white_size; ++x)
+                std::fill_n(&blank[(std::size_t(y + atlas::pad) * glyph_page + std::size_t(x + atlas::pad)) * 4], 4, 255);
+        glyph_space gs;
+        gs.slot = new_texture(glyph_page, glyph_page, blank.data(), GL_CLAMP_TO_EDGE);
+        mark_white(gs.slot, atlas::pad, atlas::pad);
+        const int skip = atlas::white_size + 2 * atlas::pad;
+        gs.x0 = 0, gs.y0 = skip, gs.w = glyph_page, gs.h = glyph_page - skip;
+        glyph_spaces_.push_back(gs);
+        return fits(glyph_spaces_.back()) ? &glyph_spaces_.back() : nullptr;
+    }
+
+    glyph_quad make_glyph(eng::font_id f, double q, char32_t c) {
         glyph_quad out;
         text::glyph_image g = text::render_glyph(f, q, c);
         if (g.w <= 0 || g.h <= 0) return out;
         int w = g.w + 2 * atlas::pad, h = g.h + 2 * atlas::pad;
-        if (w > glyph_page || h > glyph_page) return out;
-        if (gs.pages.empty() || gs.x + w > glyph_page) {
-            gs.x = atlas::white_size + 2 * atlas::pad;
-            gs.y += gs.row_h;
-            gs.row_h = 0;
-        }
-        if (gs.pages.empty() || gs.y + h > glyph_page) {
-            std::vector<std::uint8_t> blank(std::size_t(glyph_page) * glyph_page * 4, 0);
-            for (int y = 0; y < atlas::white_size; ++y)
-                for (int x = 0; x < atlas::white_size; ++x)
-                    std::fill_n(&blank[(std::size_t(y + atlas::pad) * glyph_page + std::size_t(x + atlas::pad)) * 4], 4, 255);
-            int slot = new_texture(glyph_page, glyph_page, blank.data(), GL_CLAMP_TO_EDGE);
-            mark_white(slot, atlas::pad, atlas::pad);
-            gs.pages.push_back(slot);
-            gs.x = atlas::white_size + 2 * atlas::pad, gs.y = 0, gs.row_h = 0;
-        }
+        if (w > glyph_page || h > glyph_page - atlas::white_size - 2 * atlas::pad) return out;
+        glyph_space* gs = glyph_room(w, h);
+        if (!gs) return out;
         // White with the coverage as alpha, premultiplied, inside a clear border.
         std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4, 0);
         for (int y = 0; y < g.h; ++y)
             for (int x = 0; x < g.w; ++x)
                 std::fill_n(&px[(std::size_t(y + atlas::pad) * std::size_t(w) + std::size_t(x + atlas::pad)) * 4], 4,
                             g.alpha[std::size_t(y) * std::size_t(g.w) + std::size_t(x)]);
-        int slot = gs.pages.back();
-        glBindTexture(GL_TEXTURE_2D, texs_[std::size_t(slot)].id);
+        const gl_tex& t = texs_[std::size_t(gs->slot)];
+        // No flush: the glyph goes where nothing is drawn from yet, and the batch waiting to be
+        // drawn may use it once it is there.
+        glBindTexture(GL_TEXTURE_2D, t.id);
         bound_tex_ = -1;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, gs.x, gs.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        float iw = 1.0f / glyph_page;
-        int gx = gs.x + atlas::pad, gy = gs.y + atlas::pad;
-        out.r = {slot, gx * iw, gy * iw, (gx + g.w) * iw, (gy + g.h) * iw};
+        glTexSubImage2D(GL_TEXTURE_2D, 0, gs->x0 + gs->x, gs->y0 + gs->y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        float iw = 1.0f / float(t.w), ih = 1.0f / float(t.h);
+        int gx = gs->x0 + gs->x + atlas::pad, gy = gs->y0 + gs->y + atlas::pad;
+        out.r = {gs->slot, gx * iw, gy * ih, (gx + g.w) * iw, (gy + g.h) * ih};
         out.x0 = float(g.left / q), out.y0 = float(g.top / q);
         out.x1 = float((g.left + g.w) / q), out.y1 = float((g.top + g.h) / q);
-        gs.x += w;
-        gs.row_h = std::max(gs.row_h, h);
+        gs->x += w;
+        gs->row_h = std::max(gs->row_h, h);
         return out;
+    }
+
+    void use_program(const gl_program& p) {
+        if (used_program_ == p.id) return;
+        glUseProgram(p.id);
+        used_program_ = p.id;
     }
 
     void apply_target() {
         if (!target_dirty_) return;
         target_dirty_ = false;
+        ++pass_serial_;
         GLuint fbo = 0;
         if (pass_.surface >= 0) {
             auto it = surfaces_.find(pass_.surface);
@@ -596,19 +648,17 @@ private:
         std::size_t pi = std::size_t(b_shader_ + 1);
         if (pi >= programs_.size()) pi = 0;
         gl_program& p = programs_[pi];
-        glUseProgram(p.id);
-        float flip = bound_fbo_ ? 1.0f : -1.0f;
-        glUniform3f(p.m0, float(pass_.m[0]), float(pass_.m[1]), float(pass_.m[2]));
-        glUniform3f(p.m1, float(pass_.m[3] * flip), float(pass_.m[4] * flip), float(pass_.m[5] * flip));
+        use_program(p);
+        if (p.pass_serial != pass_serial_) {
+            p.pass_serial = pass_serial_;
+            float flip = bound_fbo_ ? 1.0f : -1.0f;
+            glUniform3f(p.m0, float(pass_.m[0]), float(pass_.m[1]), float(pass_.m[2]));
+            glUniform3f(p.m1, float(pass_.m[3] * flip), float(pass_.m[4] * flip), float(pass_.m[5] * flip));
+        }
         if (bound_tex_ != b_slot_) {
-            glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, texs_[std::size_t(b_slot_)].id);
             bound_tex_ = b_slot_;
         }
-        if (b_blend_ == blend::add) glBlendFunc(GL_ONE, GL_ONE);
-        else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(vtx)), verts_.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size()));
         ++count_.draw_calls;
@@ -635,7 +685,9 @@ private:
         sprite_pages_ = 0;
         backgrounds_.clear();
         glyph_sets_.clear();
+        glyph_spaces_.clear();
         first_white_ = b_slot_ = bound_tex_ = -1;
+        used_program_ = 0;
         target_dirty_ = true;
     }
 
@@ -648,6 +700,7 @@ private:
     std::size_t sprite_pages_ = 0;
     std::unordered_map<int, int> backgrounds_;
     std::unordered_map<long long, glyph_set> glyph_sets_;
+    std::vector<glyph_space> glyph_spaces_;
     std::unordered_map<int, gl_surface> surfaces_;
     int first_white_ = -1;
 
@@ -656,10 +709,11 @@ private:
     bool target_dirty_ = true;
     GLuint bound_fbo_ = 0;
     int bound_tex_ = -1;
+    GLuint used_program_ = 0;
+    long long pass_serial_ = 0;  // counts target and viewport changes: projections follow them
 
     std::vector<vtx> verts_;
     int b_slot_ = -1;
-    blend b_blend_ = blend::normal;
     int b_shader_ = -1;
 
     frame_stats count_, last_;

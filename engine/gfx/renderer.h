@@ -25,9 +25,26 @@ struct frame_stats {
     int draw_calls = 0;
     int vertices = 0;
     int atlas_pages = 0;
+    long long texture_bytes = 0;  // held by every texture and render target at the frame's end
 };
 // Counts of the last finished frame.
 frame_stats last_frame_stats();
+
+// What the frames drawn for real so far came to, kept after the drawing stops: the draw calls of
+// the last frame and the most in any one, how many frames, the texture bytes resident at the last
+// frame's end, the output's size and where each view's picture landed on it (output pixels).
+struct view_port {
+    int view = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+struct render_record {
+    long long frames = 0;
+    int draw_calls = 0, most_draw_calls = 0;
+    long long texture_bytes = 0;
+    int window_w = 0, window_h = 0;
+    std::vector<view_port> ports;
+};
+const render_record& render_log();
 
 // The last frame's pixels, RGBA rows top to bottom over the whole output; empty without GL.
 image read_frame();

@@ -9,6 +9,7 @@
 
 #include "engine/assets.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/renderer.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
 
@@ -24,17 +25,29 @@ struct ptype {
     double gx = 0, gy = 0;          // gravity as a per-frame velocity change, y up
     double turn_cos = 1, turn_sin = 0;  // of the direction change per frame
     bool wiggles = false;
+    // The colour at each age of a life of L frames (row L), worked out when first drawn; the
+    // colours of the type are the same for all its particles of that life.
+    mutable std::vector<std::vector<colour>> col_by_life;
 };
 
+// Lives longer than this are shaded age by age instead of from a table.
+constexpr int max_tabled_life = 1024;
+
+// A particle's motion is carried forward only when it is looked at (drawn, or read by a
+// test): nothing of the game reads where a particle is, so a run that draws nothing moves none.
+// The moves are the same ones, made later: a particle of age A has moved A times, its n-th
+// move with the wiggles of age n, whenever it is seen.
 struct particle {
     double x, y;
     double speed, dir, size, ang;
     double dcos, dsin;  // of dir, kept with it so that a frame's move needs no trigonometry
     int age, life;
+    int moved;  // moves made so far (up to age)
     int type;
     std::uint32_t wobble;  // seeds this particle's wiggles
     colour tint;
     bool fresh;  // born since the last update: drawn once at its birth values first
+    bool aimed;  // dcos and dsin hold dir's (worked out on the first move)
 };
 
 struct emitter {
@@ -137,8 +150,8 @@ void refresh(ptype& t) {
 
 // A particle's wobble for one quantity at one age: a value in [-1, 1] that changes every frame,
 // hashed from the seed it drew at birth so that drawing it twice (two views) agrees.
-double wob(const particle& p, std::uint32_t channel) {
-    std::uint32_t h = p.wobble ^ (std::uint32_t(p.age) * 0x9e3779b1u) ^ (channel * 0x85ebca77u);
+double wob(const particle& p, int age, std::uint32_t channel) {
+    std::uint32_t h = p.wobble ^ (std::uint32_t(age) * 0x9e3779b1u) ^ (channel * 0x85ebca77u);
     h ^= h >> 16;
     h *= 0x7feb352du;
     h ^= h >> 15;
@@ -206,11 +219,11 @@ void spawn(psystem& p, int pt, double x, double y, colour tint) {
     q.size = pick(v.size_min, v.size_max);
     q.speed = pick(v.speed_min, v.speed_max);
     q.dir = pick(v.dir_min, v.dir_max);
-    q.dcos = std::cos(q.dir * deg);
-    q.dsin = std::sin(q.dir * deg);
+    q.dcos = 1, q.dsin = 0;
+    q.aimed = false;
     q.ang = pick(v.ang_min, v.ang_max);
     q.wobble = t.wiggles ? std::uint32_t(r.unit() * 4294967296.0) : 0;
-    q.age = 0;
+    q.age = q.moved = 0;
     q.type = pt;
     q.tint = tint;
     q.fresh = true;
@@ -232,13 +245,19 @@ void emit(psystem& p, const emitter& e, int pt, double n) {
     }
 }
 
-void advance(particle& q, const ptype& t) {
+// One frame's move, the one made at the given age.
+void advance(particle& q, const ptype& t, int age) {
     const type_info& v = t.v;
+    if (!q.aimed) {
+        q.dcos = std::cos(q.dir * deg);
+        q.dsin = std::sin(q.dir * deg);
+        q.aimed = true;
+    }
     double s = q.speed, c = q.dcos, n = q.dsin;
     if (t.wiggles) {
-        s += v.speed_wiggle * wob(q, w_speed);
+        if (v.speed_wiggle != 0) s += v.speed_wiggle * wob(q, age, w_speed);
         if (v.dir_wiggle != 0) {
-            double wd = v.dir_wiggle * wob(q, w_dir) * deg;
+            double wd = v.dir_wiggle * wob(q, age, w_dir) * deg;
             double wc = std::cos(wd), ws = std::sin(wd);
             c = q.dcos * wc - q.dsin * ws;
             n = q.dsin * wc + q.dcos * ws;
@@ -268,6 +287,20 @@ void advance(particle& q, const ptype& t) {
     q.ang += v.ang_change;
 }
 
+// Makes the moves a particle is owed, so that it stands where it would had it moved every frame.
+void catch_up(particle& q, const ptype& t) {
+    while (q.moved < q.age) advance(q, t, ++q.moved);
+}
+
+// Before a type's motion changes, its live particles make the moves they owe under the old one.
+void catch_up_type(int pt) {
+    world& s = w();
+    const ptype& t = s.types[std::size_t(pt)];
+    for (psystem& p : s.systems)
+        for (particle& q : p.parts)
+            if (q.type == pt) catch_up(q, t);
+}
+
 colour lerp_colour(colour a, colour b, double f) {
     auto ch = [f](int x, int y) { return int(std::lround(x + (y - x) * f)); };
     return eng::rgb(ch(eng::colour_r(a), eng::colour_r(b)), ch(eng::colour_g(a), eng::colour_g(b)),
@@ -281,25 +314,37 @@ colour multiply(colour a, colour b) {
                     ch(eng::colour_b(a), eng::colour_b(b)));
 }
 
+// A particle's point of life: 0 at birth, 1 on its last frame.
+double life_point(int age, int life) { return life > 1 ? double(age) / double(life - 1) : 0; }
+
+colour shade(const type_info& v, int age, int life) {
+    double f = life_point(age, life);
+    return f <= 0.5 ? lerp_colour(v.col[0], v.col[1], f * 2) : lerp_colour(v.col[1], v.col[2], f * 2 - 1);
+}
+
+colour colour_at(const ptype& t, int age, int life) {
+    if (life > max_tabled_life || age < 0 || age >= life) return shade(t.v, age, life);
+    if (t.col_by_life.size() <= std::size_t(life)) t.col_by_life.resize(std::size_t(life) + 1);
+    std::vector<colour>& row = t.col_by_life[std::size_t(life)];
+    if (row.empty())
+        for (int a = 0; a < life; ++a) row.push_back(shade(t.v, a, life));
+    return row[std::size_t(age)];
+}
+
 // The particle as drawn now: wiggles applied, colour and alpha at its point of life.
 particle_view look(const particle& q, const ptype& t) {
     const type_info& v = t.v;
     particle_view o;
-    double f = q.life > 1 ? double(q.age) / double(q.life - 1) : 0;
-    if (f <= 0.5) {
-        o.col = lerp_colour(v.col[0], v.col[1], f * 2);
-        o.alpha = v.alpha[0] + (v.alpha[1] - v.alpha[0]) * f * 2;
-    } else {
-        o.col = lerp_colour(v.col[1], v.col[2], f * 2 - 1);
-        o.alpha = v.alpha[1] + (v.alpha[2] - v.alpha[1]) * (f * 2 - 1);
-    }
-    o.col = multiply(o.col, q.tint);
+    double f = life_point(q.age, q.life);
+    if (f <= 0.5) o.alpha = v.alpha[0] + (v.alpha[1] - v.alpha[0]) * f * 2;
+    else o.alpha = v.alpha[1] + (v.alpha[2] - v.alpha[1]) * (f * 2 - 1);
+    o.col = multiply(colour_at(t, q.age, q.life), q.tint);
     o.size = q.size, o.speed = q.speed, o.direction = q.dir, o.angle = q.ang;
     if (t.wiggles) {
-        o.size += v.size_wiggle * wob(q, w_size);
-        o.speed += v.speed_wiggle * wob(q, w_speed);
-        o.direction += v.dir_wiggle * wob(q, w_dir);
-        o.angle += v.ang_wiggle * wob(q, w_ang);
+        o.size += v.size_wiggle * wob(q, q.age, w_size);
+        o.speed += v.speed_wiggle * wob(q, q.age, w_speed);
+        o.direction += v.dir_wiggle * wob(q, q.age, w_dir);
+        o.angle += v.ang_wiggle * wob(q, q.age, w_ang);
     }
     if (o.size < 0) o.size = 0;
     if (v.ang_relative) o.angle += o.direction;
@@ -417,7 +462,6 @@ void system_update(int ps) {
     psystem* p = sys(ps);
     if (!p) return;
     std::vector<particle>& v = p->parts;
-    const std::vector<ptype>& types = w().types;
     std::size_t i = 0;
     while (i < v.size()) {
         particle& q = v[i];
@@ -431,7 +475,6 @@ void system_update(int ps) {
             v.pop_back();
             continue;
         }
-        advance(q, types[std::size_t(q.type)]);
         ++i;
     }
     for (const emitter& e : p->emitters) {
@@ -444,14 +487,16 @@ void system_update(int ps) {
 
 void system_draw(int ps) {
     psystem* p = sys(ps);
-    if (!p || p->parts.empty()) return;
+    // Without a picture to draw into, the looks are not worked out at all.
+    if (!p || p->parts.empty() || !gfx::drawing_for_real()) return;
     world& s = w();
     if (!s.shapes_resolved) resolve_shapes();
     gfx::blend before = gfx::get_blend(), now = before;
-    for (const particle& q : p->parts) {
+    for (particle& q : p->parts) {
         const ptype& t = s.types[std::size_t(q.type)];
         eng::sprite_id spr = s.shape_sprite[std::size_t(t.v.shp)];
         if (spr < 0) continue;
+        catch_up(q, t);
         particle_view o = look(q, t);
         if (o.alpha <= 0 || o.size <= 0) continue;
         gfx::blend want = t.v.additive ? gfx::blend::add : gfx::blend::normal;
@@ -474,8 +519,10 @@ void particles_create_colour(int ps, double x, double y, int pt, colour c, doubl
 bool particle_get(int ps, int n, particle_view& out) {
     psystem* p = sys(ps);
     if (!p || n < 0 || std::size_t(n) >= p->parts.size()) return false;
-    const particle& q = p->parts[std::size_t(n)];
-    out = look(q, w().types[std::size_t(q.type)]);
+    particle& q = p->parts[std::size_t(n)];
+    const ptype& t = w().types[std::size_t(q.type)];
+    catch_up(q, t);
+    out = look(q, t);
     return true;
 }
 
@@ -511,23 +558,26 @@ const type_info* type_get(int pt) {
 }
 
 namespace {
+// Changes a type. A change of how its particles move (moves) first settles the moves its live
+// particles owe; how they look is read when drawn and needs nothing.
 template <class F>
-void edit(int pt, F&& f) {
+void edit(int pt, bool moves, F&& f) {
     ptype* t = typ(pt);
     if (!t) return;
+    if (moves) catch_up_type(pt);
     f(t->v);
     refresh(*t);
 }
 }  // namespace
 
 void type_shape(int pt, shape s) {
-    edit(pt, [&](type_info& v) { v.shp = s; });
+    edit(pt, false, [&](type_info& v) { v.shp = s; });
 }
 void type_size(int pt, double min, double max, double change, double wiggle) {
-    edit(pt, [&](type_info& v) { v.size_min = min, v.size_max = max, v.size_change = change, v.size_wiggle = wiggle; });
+    edit(pt, true, [&](type_info& v) { v.size_min = min, v.size_max = max, v.size_change = change, v.size_wiggle = wiggle; });
 }
 void type_scale(int pt, double xscale, double yscale) {
-    edit(pt, [&](type_info& v) { v.xscale = xscale, v.yscale = yscale; });
+    edit(pt, false, [&](type_info& v) { v.xscale = xscale, v.yscale = yscale; });
 }
 void type_colour1(int pt, colour c) { type_colour3(pt, c, c, c); }
 void type_colour2(int pt, colour birth, colour death) {
@@ -535,34 +585,38 @@ void type_colour2(int pt, colour birth, colour death) {
     type_colour3(pt, birth, lerp_colour(birth, death, 0.5), death);
 }
 void type_colour3(int pt, colour birth, colour half, colour death) {
-    edit(pt, [&](type_info& v) { v.col[0] = birth, v.col[1] = half, v.col[2] = death; });
+    edit(pt, false, [&](type_info& v) {
+        if (v.col[0] == birth && v.col[1] == half && v.col[2] == death) return;
+        v.col[0] = birth, v.col[1] = half, v.col[2] = death;
+        typ(pt)->col_by_life.clear();
+    });
 }
 void type_alpha1(int pt, double a) { type_alpha3(pt, a, a, a); }
 void type_alpha2(int pt, double birth, double death) { type_alpha3(pt, birth, (birth + death) / 2, death); }
 void type_alpha3(int pt, double birth, double half, double death) {
-    edit(pt, [&](type_info& v) { v.alpha[0] = birth, v.alpha[1] = half, v.alpha[2] = death; });
+    edit(pt, false, [&](type_info& v) { v.alpha[0] = birth, v.alpha[1] = half, v.alpha[2] = death; });
 }
 void type_speed(int pt, double min, double max, double change, double wiggle) {
-    edit(pt, [&](type_info& v) {
+    edit(pt, true, [&](type_info& v) {
         v.speed_min = min, v.speed_max = max, v.speed_change = change, v.speed_wiggle = wiggle;
     });
 }
 void type_direction(int pt, double min, double max, double change, double wiggle) {
-    edit(pt, [&](type_info& v) { v.dir_min = min, v.dir_max = max, v.dir_change = change, v.dir_wiggle = wiggle; });
+    edit(pt, true, [&](type_info& v) { v.dir_min = min, v.dir_max = max, v.dir_change = change, v.dir_wiggle = wiggle; });
 }
 void type_gravity(int pt, double amount, double direction) {
-    edit(pt, [&](type_info& v) { v.gravity = amount, v.gravity_dir = direction; });
+    edit(pt, true, [&](type_info& v) { v.gravity = amount, v.gravity_dir = direction; });
 }
 void type_orientation(int pt, double min, double max, double change, double wiggle, bool relative) {
-    edit(pt, [&](type_info& v) {
+    edit(pt, true, [&](type_info& v) {
         v.ang_min = min, v.ang_max = max, v.ang_change = change, v.ang_wiggle = wiggle, v.ang_relative = relative;
     });
 }
 void type_blend(int pt, bool additive) {
-    edit(pt, [&](type_info& v) { v.additive = additive; });
+    edit(pt, false, [&](type_info& v) { v.additive = additive; });
 }
 void type_life(int pt, int min, int max) {
-    edit(pt, [&](type_info& v) {
+    edit(pt, false, [&](type_info& v) {
         v.life_min = std::max(1, std::min(min, max));
         v.life_max = std::max(1, std::max(min, max));
     });
