@@ -124,8 +124,11 @@ placed_mask instance::mask_at(double px, double py) const {
     sprite_id m = mask_index != no_resource ? mask_index : sprite_index;
     placed_mask pm;
     pm.spr = assets().sprite_at(m);
-    pm.frame = pm.spr ? int(std::floor(image_index)) % std::max(1, pm.spr->frames) : 0;
-    if (pm.frame < 0) pm.frame += pm.spr ? pm.spr->frames : 1;
+    // Only a precise mask has a shape per frame.
+    if (pm.spr && pm.spr->mask == mask_kind::precise && pm.spr->frames > 1) {
+        pm.frame = int(std::floor(image_index)) % pm.spr->frames;
+        if (pm.frame < 0) pm.frame += pm.spr->frames;
+    }
     pm.x = px, pm.y = py;
     pm.xscale = image_xscale, pm.yscale = image_yscale, pm.angle = image_angle;
     return pm;
