@@ -31,6 +31,10 @@ double instance::speed() const { return std::hypot(hspeed, vspeed); }
 double instance::direction() const {
     if (hspeed != 0 || vspeed != 0) return point_direction(0, 0, hspeed, vspeed);
     if (last_hs_ != 0 || last_vs_ != 0) return point_direction(0, 0, last_hs_, last_vs_);
+    if (step_owed_) {
+        dir_ = point_direction(step_[0], step_[1], step_[2], step_[3]);
+        step_owed_ = false;
+    }
     return dir_;
 }
 
@@ -41,6 +45,7 @@ double clean(double v) { return std::fabs(v) < 1e-12 ? 0 : v; }
 
 void instance::motion_set(double dir, double spd) {
     dir_ = wrap_degrees(dir);
+    step_owed_ = false;
     last_hs_ = last_vs_ = 0;
     hspeed = clean(lengthdir_x(spd, dir_));
     vspeed = clean(lengthdir_y(spd, dir_));
