@@ -234,13 +234,21 @@ bool local_hit(const placed_mask& m, double lx, double ly) {
 // its frame's bits are looked up once, not at every point.
 class sampler {
 public:
-    explicit sampler(const placed_mask& m) : m_(m), t_(rot(m.angle)) {}
+    explicit sampler(const placed_mask& m) : m_(m), t_(rot(m.angle)) {
+        const sprite_info& s = *m.spr;
+        cx_ = (s.left + s.right) / 2, cy_ = (s.top + s.bottom) / 2;
+        rx_ = (s.right - s.left) / 2, ry_ = (s.bottom - s.top) / 2;
+    }
     bool hit(double px, double py) {
         double lx, ly;
         to_local(m_, t_, px, py, lx, ly);
         const sprite_info& s = *m_.spr;
-        if (s.mask != mask_kind::precise) return local_hit(m_, lx, ly);
         if (lx < s.left || lx >= s.right || ly < s.top || ly >= s.bottom) return false;
+        if (s.mask == mask_kind::ellipse) {
+            double nx = (lx - cx_) / rx_, ny = (ly - cy_) / ry_;
+            return nx * nx + ny * ny <= 1.0;
+        }
+        if (s.mask != mask_kind::precise) return s.mask == mask_kind::box;
         if (!bits_) {
             if (s.precise.empty()) precise_mask_ready(const_cast<sprite_info&>(s));
             if (s.precise.empty()) return true;
@@ -252,6 +260,7 @@ public:
 private:
     const placed_mask& m_;
     xform t_;
+    double cx_, cy_, rx_, ry_;  // an ellipse's centre and radii
     const frame_bits* bits_ = nullptr;
 };
 

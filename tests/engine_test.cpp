@@ -2,6 +2,7 @@
 // motion, paths, queries and deactivation.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,23 @@ TEST(random, whole_numbers_make_the_ends_half_as_likely) {
     EXPECT_NEAR(hist[3] / double(n), 1.0 / 6, 0.01);
     eng::rng a{3}, c{3};
     for (int i = 0; i < 100; ++i) EXPECT_EQ(a.range(-5, 5), c.range(-5, 5));
+}
+
+// Seeds and scripts replay runs made with the standard 64-bit Mersenne twister: the game's
+// generator gives its numbers, across refills, after a copy and after seeding again.
+TEST(random, the_generator_gives_the_standard_twister_sequence) {
+    for (std::uint64_t seed : {std::uint64_t(0), std::uint64_t(1), std::uint64_t(7), std::uint64_t(0x5eed),
+                               ~std::uint64_t(0)}) {
+        SCOPED_TRACE(seed);
+        eng::mt64 ours(seed);
+        std::mt19937_64 theirs(seed);
+        for (int i = 0; i < 1000; ++i) ASSERT_EQ(ours(), theirs()) << i;
+        eng::mt64 copy = ours;
+        std::mt19937_64 copy_theirs = theirs;
+        for (int i = 0; i < 700; ++i) ASSERT_EQ(copy(), copy_theirs()) << i;
+        ours.seed(seed + 1), theirs.seed(seed + 1);
+        for (int i = 0; i < 700; ++i) ASSERT_EQ(ours(), theirs()) << i;
+    }
 }
 
 TEST(math, directions_are_counter_clockwise_with_y_down) {
