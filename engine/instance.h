@@ -110,6 +110,8 @@ public:
     // Collision against other instances, with this instance's mask placed at (px, py).
     placed_mask mask_at(double px, double py) const;
     rect bbox() const;
+    // The box of a mask of this instance's, placed by mask_at.
+    rect bbox_at(const placed_mask& m) const;
     bool place_meeting(double px, double py, object_id obj) const;
     instance* instance_place(double px, double py, object_id obj) const;
     double distance_to_object(object_id obj) const;

@@ -166,22 +166,11 @@ struct xform {
 };
 
 // Masks turn with their instances (a mine every frame) and are placed many times a frame at one
-// angle, for the broad phase and for every test: the turns of the angles last seen are kept.
+// angle, for the broad phase and for every test.
 xform rot(double angle) {
     if (angle == 0) return {};
-    struct turn {
-        double angle = 0;  // 0 never matches: it returns above
-        xform t;
-    };
-    static thread_local std::array<turn, 64> seen{};
-    std::uint64_t b;
-    std::memcpy(&b, &angle, sizeof b);
-    turn& e = seen[(b ^ (b >> 29) ^ (b >> 47)) & 63];
-    if (e.angle != angle) {
-        double r = degtorad(angle);
-        e = {angle, {std::cos(r), std::sin(r)}};
-    }
-    return e.t;
+    const turn_of t = turn(angle);
+    return {t.c, t.s};
 }
 
 // Sprite-local pixel coordinates (origin at the sprite's top-left) to room coordinates.
@@ -361,9 +350,10 @@ bool placed_mask::contains(double px, double py) const {
 
 bool overlap(const placed_mask& a, const placed_mask& b) { return overlap(a, a.bbox(), b); }
 
-bool overlap(const placed_mask& a, const rect& ra, const placed_mask& b) {
+bool overlap(const placed_mask& a, const rect& ra, const placed_mask& b) { return overlap(a, ra, b, b.bbox()); }
+
+bool overlap(const placed_mask& a, const rect& ra, const placed_mask& b, const rect& rb) {
     if (!a.valid() || !b.valid()) return false;
-    rect rb = b.bbox();
     if (!ra.overlaps(rb)) return false;
     if (is_plain_box(a) && is_plain_box(b)) return true;
     if (a.spr->mask == mask_kind::box && b.spr->mask == mask_kind::box) return obb_overlap(a, b);

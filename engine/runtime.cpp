@@ -478,15 +478,14 @@ constexpr int small_family = 12;
 }
 
 template <bool any>
-instance* runtime::find_overlap(const placed_mask& m, object_id obj, const instance* self) const {
-    if (!m.valid() || obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
+instance* runtime::find_overlap(const placed_mask& m, const rect& r, object_id obj, const instance* self) const {
+    if (obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
     const std::vector<instance*>* l = family_list(obj);
     if (!l || l->empty()) return nullptr;
-    rect r = m.bbox();
     // Each candidate's box is kept current by touched() after every handler and the motion.
     auto hit = [&](instance* o) {
         return o != self && o->active() && o->cx0_ <= o->cx1_ && o->box_.overlaps(r) &&
-               overlap(m, r, o->mask_at(o->x, o->y));
+               overlap(m, r, o->mask_at(o->x, o->y), o->bbox());
     };
     // Few candidates: tested directly, in creation order, so the first that overlaps is the one.
     if (l->size() <= small_family) {
@@ -508,11 +507,19 @@ instance* runtime::find_overlap(const placed_mask& m, object_id obj, const insta
 }
 
 instance* runtime::collide(const placed_mask& m, object_id obj, const instance* self) const {
-    return find_overlap<false>(m, obj, self);
+    return m.valid() ? find_overlap<false>(m, m.bbox(), obj, self) : nullptr;
 }
 
 bool runtime::meets(const placed_mask& m, object_id obj, const instance* self) const {
-    return find_overlap<true>(m, obj, self) != nullptr;
+    return m.valid() && find_overlap<true>(m, m.bbox(), obj, self) != nullptr;
+}
+
+instance* runtime::collide(const placed_mask& m, const rect& box, object_id obj, const instance* self) const {
+    return find_overlap<false>(m, box, obj, self);
+}
+
+bool runtime::meets(const placed_mask& m, const rect& box, object_id obj, const instance* self) const {
+    return find_overlap<true>(m, box, obj, self) != nullptr;
 }
 
 void runtime::collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const {

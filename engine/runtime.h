@@ -113,6 +113,9 @@ public:
     instance* collide(const placed_mask& m, object_id obj, const instance* self) const;
     // Whether any overlaps (no need to find the first).
     bool meets(const placed_mask& m, object_id obj, const instance* self) const;
+    // The same, the (valid) mask's box already worked out.
+    instance* collide(const placed_mask& m, const rect& box, object_id obj, const instance* self) const;
+    bool meets(const placed_mask& m, const rect& box, object_id obj, const instance* self) const;
     void collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const;
     instance* collide_rect(const rect& r, object_id obj, const instance* self) const;
     instance* collide_point(double px, double py, object_id obj, const instance* self) const;
@@ -197,7 +200,7 @@ private:
     void grid_visit(const rect& r, F&& f) const;
     // The overlapping instance made first, or with `any` the first one found.
     template <bool any>
-    instance* find_overlap(const placed_mask& m, object_id obj, const instance* self) const;
+    instance* find_overlap(const placed_mask& m, const rect& r, object_id obj, const instance* self) const;
 
     registry reg_;
     runtime_hooks hooks_;
