@@ -14,15 +14,10 @@
 
 namespace eng {
 
-namespace {
-runtime* g_runtime = nullptr;
-}
+runtime* detail::current_runtime = nullptr;
 
-runtime& rt() {
-    if (!g_runtime) throw std::logic_error("no runtime");
-    return *g_runtime;
-}
-void set_runtime(runtime* r) { g_runtime = r; }
+void detail::no_runtime() { throw std::logic_error("no runtime"); }
+void set_runtime(runtime* r) { detail::current_runtime = r; }
 
 runtime::runtime() { grid_reset(960, 640); }
 
@@ -32,7 +27,7 @@ void room_goto(std::string_view name) {
     else rt().room_goto(r);
 }
 runtime::~runtime() {
-    if (g_runtime == this) g_runtime = nullptr;
+    if (detail::current_runtime == this) detail::current_runtime = nullptr;
 }
 
 void runtime::reset() {

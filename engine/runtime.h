@@ -274,7 +274,15 @@ private:
     int next_hook_ = 1;
 };
 
-runtime& rt();
+namespace detail {
+extern runtime* current_runtime;
+[[noreturn]] void no_runtime();
+}  // namespace detail
+// Handlers reach the runtime many times a frame: the look-up is inline.
+inline runtime& rt() {
+    if (!detail::current_runtime) detail::no_runtime();
+    return *detail::current_runtime;
+}
 void set_runtime(runtime* r);
 
 // ---- Free functions for handlers -------------------------------------------------------------
