@@ -127,12 +127,12 @@ void instance::destroy() { rt().destroy(this); }
 
 // ---- collision ----------------------------------------------------------------------------------
 
-placed_mask instance::mask_at(double px, double py) const {
+placed_mask instance::mask_at(double px, double py, bool with_frame) const {
     sprite_id m = mask_index != no_resource ? mask_index : sprite_index;
     placed_mask pm;
     pm.spr = assets().sprite_at(m);
     // Only a precise mask has a shape per frame.
-    if (pm.spr && pm.spr->mask == mask_kind::precise && pm.spr->frames > 1) {
+    if (with_frame && pm.spr && pm.spr->mask == mask_kind::precise && pm.spr->frames > 1) {
         pm.frame = int(std::floor(image_index)) % pm.spr->frames;
         if (pm.frame < 0) pm.frame += pm.spr->frames;
     }

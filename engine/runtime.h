@@ -194,7 +194,7 @@ private:
     void run_motion();
     void run_drawing();
     void grid_reset(double w, double h);
-    void grid_insert(instance* i);
+    void grid_insert(instance* i, const rect& box, int x0, int x1, int y0, int y1);
     void grid_remove(instance* i);
     template <class F>
     void grid_visit(const rect& r, F&& f) const;
