@@ -2,6 +2,8 @@
 // motion, paths, queries and deactivation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -83,6 +85,42 @@ TEST(frame, handlers_run_in_the_frame_order) {
     b.rt->input().queue({eng::input_event::down, 0, 10, 10});
     b.run(1);
     EXPECT_EQ(events, (std::vector<std::string>{"a:alarm0", "a:key", "a:press", "a:step", "a:draw", "a:gui"}));
+}
+
+// Higher depths draw first and equal depths in creation order, whatever mix of depths a room
+// holds: a few repeated ones, zeros of both signs, more than a few dozen, one not a number.
+TEST(frame, instances_draw_by_depth_and_then_in_creation_order) {
+    struct mix {
+        const char* what;
+        std::vector<double> depths;
+    };
+    std::vector<double> many;
+    for (int i = 0; i < 150; ++i) many.push_back(double((i * 37) % 90) - 45);
+    const double nan = std::nan("");
+    for (const mix& c : {mix{"a few depths", {0, 10, -5, 10, 0, -5, 100, 0}},
+                         mix{"zeros of both signs", {-0.0, 1, 0.0, -0.0, 1, 0.0}},
+                         mix{"many depths", many},
+                         mix{"a depth not a number", {3, nan, 1, 3, nan, 2}}}) {
+        SCOPED_TRACE(c.what);
+        bare b;
+        b.start_with<t_logger>({"t_logger"});
+        std::vector<std::pair<double, std::string>> made;
+        for (std::size_t k = 0; k < c.depths.size(); ++k) {
+            auto* i = eng::instance_create<t_logger>(0, 0);
+            i->tag = std::to_string(k);
+            i->depth = c.depths[k];
+            made.push_back({c.depths[k], i->tag + ":draw"});
+        }
+        std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<std::string> want;
+        for (const auto& m : made) want.push_back(m.second);
+        events.clear();
+        b.run(1);
+        std::vector<std::string> drawn;
+        for (const std::string& e : events)
+            if (e.ends_with(":draw")) drawn.push_back(e);
+        EXPECT_EQ(drawn, want);
+    }
 }
 
 TEST(frame, a_view_showing_what_an_earlier_one_shows_shares_its_pass) {
