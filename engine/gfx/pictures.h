@@ -27,6 +27,10 @@ std::uint64_t groups_serial();
 
 // A room is entered that names these pages and shows these backgrounds on its layers.
 void room_entered(const std::vector<std::string>& pages, const std::vector<eng::background_id>& layers);
+// A room is coming (its stage is picked, the veil before it falls): its pages and layer pictures
+// start drawing, so entering it only uploads them. What was drawn ahead for another room that did
+// not come is dropped once done.
+void room_ahead(const std::vector<std::string>& pages, const std::vector<eng::background_id>& layers);
 // What the current room wants: group numbers, the common group first, and its layer backgrounds.
 const std::vector<int>& wanted_pages();
 const std::vector<eng::background_id>& wanted_backgrounds();
@@ -46,6 +50,11 @@ image take_background(eng::background_id b);  // premultiplied
 // A group's pages drawn here and now by another drawer (a test's own pictures), laid out as the
 // recipe drawer's are.
 atlas::page_set draw_page(int group, int page_size, const atlas::sprite_drawer& draw);
+
+// Waits until everything being drawn ahead is done, keeping it (a benchmark's fair start).
+void finish_ahead();
+// The pages and backgrounds drawn ahead or being drawn, not yet taken by the backend.
+std::size_t held_ahead();
 
 // Waits for everything under way and drops what is ready (a new asset database, a test's end).
 void forget_all();
