@@ -41,8 +41,9 @@ bool ready(const std::future<T>& f) {
 
 atlas::page_set draw_group(int group, const std::vector<eng::sprite_info>& sprites, int page_size,
                            const atlas::sprite_drawer& draw = {}) {
-    const int block = group == 0 ? std::min(glyph_block, page_size - 2 * atlas::pad - atlas::white_size) : 0;
-    return atlas::build_pages(sprites, page_size, draw, 0, block, block);
+    const int room = page_size - 2 * atlas::pad - atlas::white_size;
+    const int w = group == 0 ? std::min(glyph_block_w, room) : 0, h = group == 0 ? std::min(glyph_block_h, room) : 0;
+    return atlas::build_pages(sprites, page_size, draw, 0, w, h);
 }
 
 }  // namespace

@@ -62,7 +62,9 @@ void forget_all();
 // The page size drawing ahead assumes: GL 3.3 contexts here take 4096-pixel textures.
 constexpr int default_page_size = 4096;
 // The common page keeps a block this size clear for the glyphs of texts, so texts and sprites
-// draw from one texture; the backend fills it as characters are first drawn.
-constexpr int glyph_block = 1024;
+// draw from one texture; the backend fills it as characters are first drawn. A room's texts take
+// 30 to 200 of its rows, a long run through every room a few hundred; more go to pages of glyphs
+// of their own.
+constexpr int glyph_block_w = 1024, glyph_block_h = 512;
 
 }  // namespace gfx::pictures
