@@ -61,7 +61,7 @@ void asset_db::add_manifest(const std::vector<data_line>& lines) {
         const std::string& kind = l.at(0);
         const std::string& name = l.at(1);
         if (kind == "sprite") {
-            // sprite NAME W H XORIG YORIG [frames N] [mask KIND] [bbox L T R B]
+            // sprite NAME W H XORIG YORIG [frames N] [mask KIND] [bbox L T R B] [page NAME[,NAME..]]
             sprite_info s;
             s.name = name;
             s.where = l;
@@ -86,6 +86,14 @@ void asset_db::add_manifest(const std::vector<data_line>& lines) {
                     s.bottom = l.num(k + 4);
                     k += 4;
                     if (s.right <= s.left || s.bottom <= s.top) l.fail("empty bbox");
+                } else if (key == "page") {
+                    const std::string& list = l.at(++k);
+                    for (std::size_t a = 0; a <= list.size();) {
+                        std::size_t b = std::min(list.find(',', a), list.size());
+                        if (b == a) l.fail("empty page name in '" + list + "'");
+                        s.pages.push_back(list.substr(a, b - a));
+                        a = b + 1;
+                    }
                 } else {
                     l.fail("unknown sprite option '" + key + "'");
                 }
@@ -129,6 +137,12 @@ void asset_db::add_manifest(const std::vector<data_line>& lines) {
             l.fail("unknown record '" + kind + "'");
         }
     }
+}
+
+bool asset_db::has_page(std::string_view page) const {
+    for (const sprite_info& s : sprites_)
+        if (std::find(s.pages.begin(), s.pages.end(), page) != s.pages.end()) return true;
+    return false;
 }
 
 void asset_db::add_paths(const std::vector<data_line>& lines) {

@@ -36,6 +36,9 @@ struct sprite_info {
     // The mask's bounding box in sprite pixels (inclusive left/top, exclusive right/bottom).
     double left = 0, top = 0, right = 1, bottom = 1;
     std::vector<frame_bits> precise;   // per frame, filled once the pictures are rendered
+    // The texture pages the pictures go on ("page A,B" in the record; none: the common page,
+    // always there). Rooms name the pages they draw from.
+    std::vector<std::string> pages;
     std::vector<data_line> recipe;     // how the picture is drawn (the sprite renderer reads it)
     data_line where;                   // the manifest line, for errors
 };
@@ -109,6 +112,9 @@ public:
     // Adds records parsed from manifest text (also used by tests for small fixtures).
     void add_manifest(const std::vector<data_line>& lines);
     void add_paths(const std::vector<data_line>& lines);
+
+    // Whether some sprite is on the texture page of that name.
+    bool has_page(std::string_view page) const;
 
     // Name lookups that fail with the line's file and number.
     sprite_id need_sprite(const data_line& l, std::size_t i) const;

@@ -62,6 +62,9 @@ public:
 
     virtual region sprite_frame(eng::sprite_id, int) { return {}; }
     virtual region background(eng::background_id) { return {}; }
+    // Whether a sprite page group or a background is already on the GPU (nothing to draw ahead).
+    virtual bool holds_page(int) const { return false; }
+    virtual bool holds_background(eng::background_id) const { return false; }
     virtual bool glyph(eng::font_id, double, char32_t, glyph_quad&) { return false; }
 
     // Render targets at pixel sizes; the region of one that is the pass's own target is a copy
@@ -72,6 +75,8 @@ public:
     virtual region surface_region(int, bool, const region& = {-1, 0, 0, 1, 1}) { return {}; }
 
     virtual bool read_pixels(image&) { return false; }
+    // Returns once everything drawn so far is in the pixels.
+    virtual void finish() {}
     virtual void lose_context() {}
     virtual frame_stats stats() const { return {}; }
 };

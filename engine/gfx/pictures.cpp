@@ -1,0 +1,168 @@
+#include "engine/gfx/pictures.h"
+
+#include <algorithm>
+#include <future>
+#include <map>
+
+#include "engine/assets.h"
+#include "engine/gfx/backend.h"
+#include "engine/gfx/raster.h"
+
+namespace gfx::pictures {
+
+namespace {
+
+struct page_job {
+    int page_size = default_page_size;
+    std::future<atlas::page_set> done;
+};
+
+struct state {
+    bool expected = false;
+    atlas::grouping groups;
+    const eng::sprite_info* groups_of = nullptr;  // the database the grouping was made from
+    std::size_t groups_n = 0;
+    std::uint64_t groups_serial = 0;
+    std::vector<int> pages{0};
+    std::vector<eng::background_id> backgrounds;
+    std::uint64_t serial = 0;
+    std::map<int, page_job> page_jobs;
+    std::map<eng::background_id, std::future<image>> background_jobs;
+};
+state& st() {
+    static state s;
+    return s;
+}
+
+template <class T>
+bool ready(const std::future<T>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+atlas::page_set draw_group(int group, const std::vector<eng::sprite_info>& sprites, int page_size,
+                           const atlas::sprite_drawer& draw = {}) {
+    const int block = group == 0 ? std::min(glyph_block, page_size - 2 * atlas::pad - atlas::white_size) : 0;
+    return atlas::build_pages(sprites, page_size, draw, 0, block, block);
+}
+
+}  // namespace
+
+void expect_drawing(bool on) {
+    st().expected = on;
+    // The common page is wanted by every room: it can start before the first one is entered.
+    if (on) prepare_page(0);
+}
+bool drawing_expected() { return st().expected; }
+
+const atlas::grouping& groups() {
+    state& s = st();
+    const auto& all = eng::assets().sprites();
+    if (s.groups_of != all.data() || s.groups_n != all.size()) {
+        forget_all();
+        s.groups = atlas::group_sprites(all);
+        s.groups_of = all.data(), s.groups_n = all.size();
+        ++s.groups_serial;
+    }
+    return s.groups;
+}
+
+std::uint64_t groups_serial() {
+    groups();
+    return st().groups_serial;
+}
+
+void room_entered(const std::vector<std::string>& pages, const std::vector<eng::background_id>& layers) {
+    state& s = st();
+    const atlas::grouping& gr = groups();
+    s.pages.assign(1, 0);
+    for (const std::string& name : pages) {
+        int g = gr.find(name);
+        if (g > 0 && std::find(s.pages.begin(), s.pages.end(), g) == s.pages.end()) s.pages.push_back(g);
+    }
+    s.backgrounds.clear();
+    for (eng::background_id b : layers)
+        if (b >= 0 && std::find(s.backgrounds.begin(), s.backgrounds.end(), b) == s.backgrounds.end())
+            s.backgrounds.push_back(b);
+    ++s.serial;
+    // What was drawn ahead for a room that has gone by is dropped once finished.
+    for (auto it = s.page_jobs.begin(); it != s.page_jobs.end();) {
+        bool wanted = std::find(s.pages.begin(), s.pages.end(), it->first) != s.pages.end();
+        it = !wanted && ready(it->second.done) ? s.page_jobs.erase(it) : std::next(it);
+    }
+    for (auto it = s.background_jobs.begin(); it != s.background_jobs.end();) {
+        bool wanted = std::find(s.backgrounds.begin(), s.backgrounds.end(), it->first) != s.backgrounds.end();
+        it = !wanted && ready(it->second) ? s.background_jobs.erase(it) : std::next(it);
+    }
+    detail::backend& be = detail::be();
+    if (!s.expected && !be.draws()) return;
+    for (int g : s.pages)
+        if (!be.holds_page(g)) prepare_page(g);
+    for (eng::background_id b : s.backgrounds)
+        if (!be.holds_background(b)) prepare_background(b);
+}
+
+const std::vector<int>& wanted_pages() { return st().pages; }
+const std::vector<eng::background_id>& wanted_backgrounds() { return st().backgrounds; }
+std::uint64_t room_serial() { return st().serial; }
+
+void prepare_page(int group) {
+    state& s = st();
+    const atlas::grouping& gr = groups();
+    if (group < 0 || std::size_t(group) >= gr.members.size() || s.page_jobs.count(group)) return;
+    page_job& j = s.page_jobs[group];
+    std::vector<eng::sprite_info> sprites = atlas::members_of(eng::assets().sprites(), gr.members[std::size_t(group)]);
+    j.done = std::async(std::launch::async, [group, page_size = j.page_size, sprites = std::move(sprites)] {
+        return draw_group(group, sprites, page_size);
+    });
+}
+
+void prepare_background(eng::background_id b) {
+    state& s = st();
+    const eng::background_info* bi = eng::assets().background_at(b);
+    if (!bi || s.background_jobs.count(b)) return;
+    s.background_jobs[b] =
+        std::async(std::launch::async, [info = *bi] { return atlas::premultiplied(render_background(info)); });
+}
+
+atlas::page_set take_page(int group, int page_size) {
+    state& s = st();
+    const atlas::grouping& gr = groups();
+    if (group < 0 || std::size_t(group) >= gr.members.size()) return {};
+    auto it = s.page_jobs.find(group);
+    if (it != s.page_jobs.end()) {
+        page_job j = std::move(it->second);
+        s.page_jobs.erase(it);
+        atlas::page_set p = j.done.get();
+        if (j.page_size == page_size) return p;
+    }
+    return draw_page(group, page_size, {});
+}
+
+atlas::page_set draw_page(int group, int page_size, const atlas::sprite_drawer& draw) {
+    const atlas::grouping& gr = groups();
+    if (group < 0 || std::size_t(group) >= gr.members.size()) return {};
+    const auto& members = gr.members[std::size_t(group)];
+    return draw_group(group, atlas::members_of(eng::assets().sprites(), members), page_size, draw);
+}
+
+image take_background(eng::background_id b) {
+    state& s = st();
+    auto it = s.background_jobs.find(b);
+    if (it != s.background_jobs.end()) {
+        std::future<image> f = std::move(it->second);
+        s.background_jobs.erase(it);
+        return f.get();
+    }
+    const eng::background_info* bi = eng::assets().background_at(b);
+    return bi ? atlas::premultiplied(render_background(*bi)) : image{};
+}
+
+void forget_all() {
+    state& s = st();
+    for (auto& [g, j] : s.page_jobs) j.done.wait();
+    for (auto& [b, f] : s.background_jobs) f.wait();
+    s.page_jobs.clear();
+    s.background_jobs.clear();
+}
+
+}  // namespace gfx::pictures
