@@ -21,6 +21,7 @@
 #include "engine/gfx/window.h"
 #include "engine/log.h"
 #include "engine/loop.h"
+#include "engine/mask.h"
 
 namespace {
 
@@ -37,9 +38,6 @@ std::string default_data_dir() {
     return DRAKMOOR_DATA_DIR;
 }
 
-}  // namespace
-
-namespace {
 int run(int argc, char** argv) {
     CLI::App app{"Drakmoor, a horizontally scrolling shoot-'em-up"};
     std::string platform = "desktop", display, save_dir, room, script_file, state_file, screenshot,
@@ -132,6 +130,11 @@ int run(int argc, char** argv) {
         std::cerr << "drakmoor: no room '" << room << "'\n";
         return 2;
     }
+    // The precise collision masks are drawn on worker threads while the game starts.
+    eng::precise_masks_wanted_all();
+    struct stop_masks {
+        ~stop_masks() { eng::precise_masks_stop(); }
+    } stop_masks_at_exit;
 
     // A run that draws starts on its first pictures now, on other cores, while the rest of the
     // start-up (the rooms, the sounds, the window and its OpenGL context) goes on here.

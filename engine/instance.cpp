@@ -134,7 +134,7 @@ placed_mask instance::mask_at(double px, double py) const {
 rect instance::bbox() const { return mask_at(x, y).bbox(); }
 
 bool instance::place_meeting(double px, double py, object_id obj) const {
-    return rt().collide(mask_at(px, py), obj, this) != nullptr;
+    return rt().meets(mask_at(px, py), obj, this);
 }
 
 instance* instance::instance_place(double px, double py, object_id obj) const {

@@ -1,7 +1,16 @@
 #include "engine/mask.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 #include "engine/gfx/raster.h"
 #include "engine/math.h"
@@ -10,14 +19,169 @@ namespace eng {
 
 namespace {
 
+// ---- precise masks, made ahead ----------------------------------------------------------------
+
+// The worker draws from a copy of the sprite: the asset database may change (tests add sprites)
+// while it draws, and a copy that no longer matches its sprite is not used.
+struct mask_job {
+    sprite_info copy;
+    enum class state { queued, drawing, done, failed } st = state::queued;
+};
+
+bool same_picture(const sprite_info& a, const sprite_info& b) {
+    if (a.name != b.name || a.width != b.width || a.height != b.height || a.xorig != b.xorig ||
+        a.yorig != b.yorig || a.frames != b.frames || a.recipe.size() != b.recipe.size())
+        return false;
+    for (std::size_t i = 0; i < a.recipe.size(); ++i)
+        if (a.recipe[i].tok != b.recipe[i].tok || a.recipe[i].indent != b.recipe[i].indent) return false;
+    return true;
+}
+
+class mask_worker {
+public:
+    ~mask_worker() { stop(); }
+
+    // Queues a sprite's mask: first, ahead of those queued, or behind them.
+    void want(std::size_t id, const sprite_info& s, bool first) {
+        std::lock_guard<std::mutex> lk(m_);
+        if (stopped_) return;
+        if (auto it = jobs_.find(id); it != jobs_.end()) {
+            if (same_picture(it->second->copy, s)) {
+                if (first && it->second->st == mask_job::state::queued) {
+                    unqueue(it->second);
+                    queue_.push_front(it->second);
+                }
+                return;
+            }
+            forget(it);
+        }
+        auto j = std::make_shared<mask_job>();
+        j->copy = s;
+        j->copy.precise.clear();
+        jobs_.emplace(id, j);
+        if (first) queue_.push_front(j);
+        else queue_.push_back(j);
+        // A worker more while every one is busy, up to a few: the program's start-up queue is
+        // done within a few tens of milliseconds, and a single wanted sprite needs one.
+        if (idle_ == 0 && threads_.size() < max_threads()) threads_.emplace_back([this] { run(); });
+        wake_.notify_one();
+    }
+
+    // Hands the worker's bits to the sprite, waiting while it draws them; false when it has
+    // nothing for this sprite (not asked, not begun, or failed): then it is made on the spot.
+    bool take(std::size_t id, sprite_info& s) {
+        std::unique_lock<std::mutex> lk(m_);
+        auto it = jobs_.find(id);
+        if (it == jobs_.end()) return false;
+        std::shared_ptr<mask_job> j = it->second;
+        if (j->st == mask_job::state::queued || !same_picture(j->copy, s)) {
+            forget(it);
+            return false;
+        }
+        done_.wait(lk, [&] { return j->st != mask_job::state::drawing; });
+        jobs_.erase(id);
+        if (j->st == mask_job::state::failed) return false;
+        s.precise = std::move(j->copy.precise);
+        return true;
+    }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            stopped_ = true;
+            queue_.clear();
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+    }
+
+    // Whether every queued mask is made (for benchmarks that start a stage as a player would,
+    // after the start-up).
+    bool idle() {
+        std::lock_guard<std::mutex> lk(m_);
+        return queue_.empty() && idle_ == threads_.size();
+    }
+
+private:
+    void unqueue(const std::shared_ptr<mask_job>& j) { std::erase(queue_, j); }
+    void forget(std::unordered_map<std::size_t, std::shared_ptr<mask_job>>::iterator it) {
+        if (it->second->st == mask_job::state::queued) unqueue(it->second);
+        jobs_.erase(it);  // one being drawn finishes into a copy nobody holds
+    }
+
+    static std::size_t max_threads() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 5) - 1; }
+
+    void run() {
+        std::unique_lock<std::mutex> lk(m_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(lk, [&] { return stopped_ || !queue_.empty(); });
+            --idle_;
+            if (stopped_) return;
+            std::shared_ptr<mask_job> j = queue_.front();
+            queue_.pop_front();
+            j->st = mask_job::state::drawing;
+            lk.unlock();
+            bool ok = true;
+            try {
+                gfx::build_precise_mask(j->copy);
+            } catch (...) {
+                ok = false;  // made on the spot instead, where the fault is reported
+            }
+            lk.lock();
+            j->st = ok ? mask_job::state::done : mask_job::state::failed;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable wake_, done_;
+    std::deque<std::shared_ptr<mask_job>> queue_;
+    std::unordered_map<std::size_t, std::shared_ptr<mask_job>> jobs_;
+    std::vector<std::thread> threads_;
+    std::size_t idle_ = 0;
+    bool stopped_ = false;
+};
+
+mask_worker& worker() {
+    static mask_worker w;
+    return w;
+}
+
+// The sprite's index in the asset database, when it is one of its sprites.
+bool database_index(const sprite_info& s, std::size_t& id) {
+    const std::vector<sprite_info>& all = assets().sprites();
+    if (all.empty() || &s < all.data() || &s >= all.data() + all.size()) return false;
+    id = std::size_t(&s - all.data());
+    return true;
+}
+
+bool needs_bits(const sprite_info& s) { return s.mask == mask_kind::precise && s.precise.empty(); }
+
+// ---- placing and testing ----------------------------------------------------------------------
+
 struct xform {
     double c = 1, s = 0;  // rotation (counter-clockwise on screen, y down)
 };
 
+// Masks turn with their instances (a mine every frame) and are placed many times a frame at one
+// angle, for the broad phase and for every test: the turns of the angles last seen are kept.
 xform rot(double angle) {
     if (angle == 0) return {};
-    double r = degtorad(angle);
-    return {std::cos(r), std::sin(r)};
+    struct turn {
+        double angle = 0;  // 0 never matches: it returns above
+        xform t;
+    };
+    static thread_local std::array<turn, 64> seen{};
+    std::uint64_t b;
+    std::memcpy(&b, &angle, sizeof b);
+    turn& e = seen[(b ^ (b >> 29) ^ (b >> 47)) & 63];
+    if (e.angle != angle) {
+        double r = degtorad(angle);
+        e = {angle, {std::cos(r), std::sin(r)}};
+    }
+    return e.t;
 }
 
 // Sprite-local pixel coordinates (origin at the sprite's top-left) to room coordinates.
@@ -50,8 +214,7 @@ bool local_hit(const placed_mask& m, double lx, double ly) {
             return nx * nx + ny * ny <= 1.0;
         }
         case mask_kind::precise: {
-            // The bits are drawn from the sprite's pictures on first use.
-            if (s.precise.empty()) gfx::build_precise_mask(const_cast<sprite_info&>(s));
+            if (s.precise.empty()) precise_mask_ready(const_cast<sprite_info&>(s));
             if (s.precise.empty()) return true;
             const frame_bits& fb = s.precise[std::size_t(m.frame) % s.precise.size()];
             return fb.at(int(std::floor(lx)), int(std::floor(ly)));
@@ -155,9 +318,11 @@ bool placed_mask::contains(double px, double py) const {
     return local_hit(*this, lx, ly);
 }
 
-bool overlap(const placed_mask& a, const placed_mask& b) {
+bool overlap(const placed_mask& a, const placed_mask& b) { return overlap(a, a.bbox(), b); }
+
+bool overlap(const placed_mask& a, const rect& ra, const placed_mask& b) {
     if (!a.valid() || !b.valid()) return false;
-    rect ra = a.bbox(), rb = b.bbox();
+    rect rb = b.bbox();
     if (!ra.overlaps(rb)) return false;
     if (is_plain_box(a) && is_plain_box(b)) return true;
     if (a.spr->mask == mask_kind::box && b.spr->mask == mask_kind::box) return obb_overlap(a, b);
@@ -198,6 +363,33 @@ bool overlap_rect(const placed_mask& a, const rect& r) {
         return local_hit(a, lx, ly);
     });
 }
+
+void precise_mask_wanted(const sprite_info& s) {
+    std::size_t id;
+    if (needs_bits(s) && database_index(s, id)) worker().want(id, s, true);
+}
+
+void precise_masks_wanted_all() {
+    const std::vector<sprite_info>& all = assets().sprites();
+    std::vector<std::size_t> ids;
+    for (std::size_t id = 0; id < all.size(); ++id)
+        if (needs_bits(all[id])) ids.push_back(id);
+    // The small ones first: foes come early in a stage, the bosses at its end.
+    auto cost = [&](std::size_t id) { return double(all[id].width) * all[id].height * all[id].frames; };
+    std::stable_sort(ids.begin(), ids.end(), [&](std::size_t a, std::size_t b) { return cost(a) < cost(b); });
+    for (std::size_t id : ids) worker().want(id, all[id], false);
+}
+
+void precise_mask_ready(sprite_info& s) {
+    if (!s.precise.empty()) return;
+    std::size_t id;
+    if (database_index(s, id) && worker().take(id, s)) return;
+    gfx::build_precise_mask(s);
+}
+
+void precise_masks_stop() { worker().stop(); }
+
+bool precise_masks_idle() { return worker().idle(); }
 
 double rect_distance(const rect& a, const rect& b) {
     double dx = std::max({0.0, a.left - b.right, b.left - a.right});

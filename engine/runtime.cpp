@@ -39,6 +39,7 @@ void runtime::reset() {
     storage_.clear();
     order_.clear();
     by_type_.clear();
+    members_.clear();
     slots_.clear();
     free_slots_.clear();
     async_.clear();
@@ -132,6 +133,7 @@ void runtime::leave_room() {
     for (std::uint32_t i = std::uint32_t(slots_.size()); i-- > 0;) free_slots_.push_back(i);
     order_.clear();
     for (auto& l : by_type_) l.clear();
+    for (auto& l : members_) l.clear();
     storage_.clear();
     for (auto& c : grid_) c.clear();
     has_dead_ = false;
@@ -232,6 +234,8 @@ instance* runtime::spawn(object_id obj, double x, double y) {
     in->mask_index = d.mask;
     in->depth = d.depth;
     in->visible = d.visible;
+    // Its precise mask, if it has one, is drawn ahead of its first overlap test.
+    if (const sprite_info* m = assets().sprite_at(d.mask != no_resource ? d.mask : d.sprite)) precise_mask_wanted(*m);
     std::uint32_t s;
     if (!free_slots_.empty()) {
         s = free_slots_.back();
@@ -245,8 +249,14 @@ instance* runtime::spawn(object_id obj, double x, double y) {
     in->gen_ = slots_[s].gen;
     storage_.push_back(std::move(p));
     order_.push_back(in);
-    if (by_type_.size() < reg_.size()) by_type_.resize(reg_.size());
+    if (by_type_.size() < reg_.size()) {
+        by_type_.resize(reg_.size());
+        members_.resize(reg_.size());
+    }
     by_type_[std::size_t(obj)].push_back(in);
+    for_lineage(obj, [&](object_id a) {
+        if (reg_.at(a).family.size() > 1) members_[std::size_t(a)].push_back(in);
+    });
     return in;
 }
 
@@ -277,6 +287,7 @@ void runtime::free_dead() {
     has_dead_ = false;
     std::erase_if(order_, [](instance* i) { return i->dead_; });
     for (auto& l : by_type_) std::erase_if(l, [](instance* i) { return i->dead_; });
+    for (auto& l : members_) std::erase_if(l, [](instance* i) { return i->dead_; });
     for (auto& p : storage_) {
         if (p->dead_) {
             slot& s = slots_[p->slot_];
@@ -294,27 +305,24 @@ std::size_t runtime::live_count() const {
     return n;
 }
 
+const std::vector<instance*>* runtime::family_list(object_id obj) const {
+    if (obj < 0 || std::size_t(obj) >= by_type_.size()) return nullptr;
+    return reg_.at(obj).family.size() > 1 ? &members_[std::size_t(obj)] : &by_type_[std::size_t(obj)];
+}
+
 int runtime::count(object_id obj) const {
-    if (obj < 0 || std::size_t(obj) >= reg_.size()) return 0;
+    const std::vector<instance*>* l = family_list(obj);
+    if (!l) return 0;
     int n = 0;
-    for (object_id t : reg_.at(obj).family)
-        if (std::size_t(t) < by_type_.size())
-            for (instance* i : by_type_[std::size_t(t)]) n += i->active();
+    for (instance* i : *l) n += i->active();
     return n;
 }
 
 instance* runtime::first(object_id obj) const {
-    if (obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
-    instance* best = nullptr;
-    for (object_id t : reg_.at(obj).family) {
-        if (std::size_t(t) >= by_type_.size()) continue;
-        for (instance* i : by_type_[std::size_t(t)]) {
-            if (!i->active()) continue;
-            if (!best || i->serial_ < best->serial_) best = i;
-            break;
-        }
-    }
-    return best;
+    if (const std::vector<instance*>* l = family_list(obj))
+        for (instance* i : *l)
+            if (i->active()) return i;
+    return nullptr;
 }
 
 instance* runtime::nth(object_id obj, int n) const {
@@ -334,14 +342,9 @@ std::vector<instance*> runtime::all(object_id obj) const {
 
 void runtime::gather(object_id obj, std::vector<instance*>& out) const {
     out.clear();
-    if (obj < 0 || std::size_t(obj) >= reg_.size()) return;
-    const auto& fam = reg_.at(obj).family;
-    for (object_id t : fam)
-        if (std::size_t(t) < by_type_.size())
-            for (instance* i : by_type_[std::size_t(t)])
-                if (i->active()) out.push_back(i);
-    if (fam.size() > 1)
-        std::sort(out.begin(), out.end(), [](instance* a, instance* b) { return a->serial_ < b->serial_; });
+    if (const std::vector<instance*>* l = family_list(obj))
+        for (instance* i : *l)
+            if (i->active()) out.push_back(i);
 }
 
 instance* runtime::nearest(double px, double py, object_id obj) const {
@@ -446,6 +449,9 @@ void runtime::touched(instance* i) {
     if (i->key_x_ == i->x && i->key_y_ == i->y && i->key_xs_ == i->image_xscale && i->key_ys_ == i->image_yscale &&
         i->key_ang_ == i->image_angle && i->key_spr_ == i->sprite_index && i->key_mask_ == i->mask_index)
         return;
+    if (i->key_spr_ != i->sprite_index || i->key_mask_ != i->mask_index)
+        if (const sprite_info* m = assets().sprite_at(i->mask_index != no_resource ? i->mask_index : i->sprite_index))
+            precise_mask_wanted(*m);
     i->key_x_ = i->x, i->key_y_ = i->y, i->key_xs_ = i->image_xscale, i->key_ys_ = i->image_yscale;
     i->key_ang_ = i->image_angle, i->key_spr_ = i->sprite_index, i->key_mask_ = i->mask_index;
     placed_mask m = i->mask_at(i->x, i->y);
@@ -470,35 +476,42 @@ namespace {
 constexpr int small_family = 12;
 }
 
-instance* runtime::collide(const placed_mask& m, object_id obj, const instance* self) const {
+template <bool any>
+instance* runtime::find_overlap(const placed_mask& m, object_id obj, const instance* self) const {
     if (!m.valid() || obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
+    const std::vector<instance*>* l = family_list(obj);
+    if (!l || l->empty()) return nullptr;
     rect r = m.bbox();
-    instance* best = nullptr;
     // Each candidate's box is kept current by touched() after every handler and the motion.
-    auto test = [&](instance* o) {
-        if (o == self || !o->active() || !reg_.is_a(o->type_, obj)) return;
-        if (best && o->serial_ > best->serial_) return;
-        if (o->cx1_ < o->cx0_ || !o->box_.overlaps(r)) return;
-        if (overlap(m, o->mask_at(o->x, o->y))) best = o;
+    auto hit = [&](instance* o) {
+        return o != self && o->active() && o->cx0_ <= o->cx1_ && o->box_.overlaps(r) &&
+               overlap(m, r, o->mask_at(o->x, o->y));
     };
-    // Few candidates: test them directly; many: through the grid.
-    std::size_t n = 0;
-    for (object_id t : reg_.at(obj).family)
-        if (std::size_t(t) < by_type_.size()) n += by_type_[std::size_t(t)].size();
-    if (n == 0) return nullptr;
-    if (n <= small_family) {
-        for (object_id t : reg_.at(obj).family)
-            if (std::size_t(t) < by_type_.size())
-                for (instance* o : by_type_[std::size_t(t)]) test(o);
-    } else {
-        ++stamp_;
-        grid_visit(r, [&](instance* o) {
-            if (o->query_stamp_ == stamp_) return;
-            o->query_stamp_ = stamp_;
-            test(o);
-        });
+    // Few candidates: tested directly, in creation order, so the first that overlaps is the one.
+    if (l->size() <= small_family) {
+        for (instance* o : *l)
+            if (hit(o)) return o;
+        return nullptr;
     }
+    // Many: through the grid, whose cells hold them in no order.
+    instance* best = nullptr;
+    ++stamp_;
+    grid_visit(r, [&](instance* o) {
+        if (any && best) return;
+        if (o->query_stamp_ == stamp_) return;
+        o->query_stamp_ = stamp_;
+        if (!reg_.is_a(o->type_, obj) || (best && o->serial_ > best->serial_)) return;
+        if (hit(o)) best = o;
+    });
     return best;
+}
+
+instance* runtime::collide(const placed_mask& m, object_id obj, const instance* self) const {
+    return find_overlap<false>(m, obj, self);
+}
+
+bool runtime::meets(const placed_mask& m, object_id obj, const instance* self) const {
+    return find_overlap<true>(m, obj, self) != nullptr;
 }
 
 void runtime::collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const {

@@ -113,6 +113,8 @@ public:
 
     // Overlap queries through the broad phase.
     instance* collide(const placed_mask& m, object_id obj, const instance* self) const;
+    // Whether any overlaps (no need to find the first).
+    bool meets(const placed_mask& m, object_id obj, const instance* self) const;
     void collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const;
     instance* collide_rect(const rect& r, object_id obj, const instance* self) const;
     instance* collide_point(double px, double py, object_id obj, const instance* self) const;
@@ -195,6 +197,9 @@ private:
     void grid_remove(instance* i);
     template <class F>
     void grid_visit(const rect& r, F&& f) const;
+    // The overlapping instance made first, or with `any` the first one found.
+    template <bool any>
+    instance* find_overlap(const placed_mask& m, object_id obj, const instance* self) const;
 
     registry reg_;
     runtime_hooks hooks_;
@@ -232,6 +237,15 @@ private:
     std::vector<std::unique_ptr<instance>> storage_;  // owns, in creation order
     std::vector<instance*> order_;                     // creation order (placed first within a room)
     std::vector<std::vector<instance*>> by_type_;
+    // For each type with subtypes, the instances of its family in creation order (a type alone
+    // has them in by_type_).
+    std::vector<std::vector<instance*>> members_;
+    // The instances of a type's family in creation order, removed ones of this frame too.
+    const std::vector<instance*>* family_list(object_id obj) const;
+    template <class F>
+    void for_lineage(object_id t, F&& f) const {
+        for (int guard = 0; t != no_object && guard < 64; ++guard, t = reg_.at(t).parent) f(t);
+    }
     struct slot {
         instance* p = nullptr;
         std::uint32_t gen = 0;
