@@ -53,7 +53,6 @@ void expect_drawing(bool on) {
     // The common page is wanted by every room: it can start before the first one is entered.
     if (on) prepare_page(0);
 }
-bool drawing_expected() { return st().expected; }
 
 const atlas::grouping& groups() {
     state& s = st();
