@@ -228,16 +228,28 @@ void build_path(path_info& p) {
 }
 
 path_point path_point_at(const path_info& p, double t) {
+    std::size_t seg = 0;
+    return path_point_at(p, t, seg);
+}
+
+path_point path_point_at(const path_info& p, double t, std::size_t& at) {
     if (p.line.empty()) return {};
     if (p.length <= 0 || t <= 0) return p.line.front();
     if (t >= 1) return p.line.back();
     double d = t * p.length;
-    std::size_t lo = 0, hi = p.cumlen.size() - 1;
-    while (hi - lo > 1) {
-        std::size_t mid = (lo + hi) / 2;
-        if (p.cumlen[mid] <= d) lo = mid;
-        else hi = mid;
-    }
+    // The segment runs from the last point whose length so far is at most d to the next.
+    const std::size_t last = p.cumlen.size() - 1;
+    std::size_t lo = 0, hi = last;
+    auto ends_here = [&](std::size_t k) { return k < last && p.cumlen[k] <= d && !(p.cumlen[k + 1] <= d); };
+    if (ends_here(at)) lo = at, hi = at + 1;
+    else if (ends_here(at + 1)) lo = at + 1, hi = at + 2;
+    else
+        while (hi - lo > 1) {
+            std::size_t mid = (lo + hi) / 2;
+            if (p.cumlen[mid] <= d) lo = mid;
+            else hi = mid;
+        }
+    at = lo;
     double seg = p.cumlen[hi] - p.cumlen[lo];
     double f = seg > 0 ? (d - p.cumlen[lo]) / seg : 0;
     const path_point& a = p.line[lo];

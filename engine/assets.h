@@ -144,5 +144,8 @@ void set_data_dir(const std::string& dir);
 void build_path(path_info& p);
 // The point at position t (0 .. 1) along a built path, relative to its first point when asked.
 path_point path_point_at(const path_info& p, double t);
+// The same, looking first where the last point was found (a follower moves along a little at
+// a time); seg is kept up to date.
+path_point path_point_at(const path_info& p, double t, std::size_t& seg);
 
 }  // namespace eng

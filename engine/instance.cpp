@@ -31,6 +31,10 @@ double instance::speed() const { return std::hypot(hspeed, vspeed); }
 double instance::direction() const {
     if (hspeed != 0 || vspeed != 0) return point_direction(0, 0, hspeed, vspeed);
     if (last_hs_ != 0 || last_vs_ != 0) return point_direction(0, 0, last_hs_, last_vs_);
+    if (step_owed_) {
+        dir_ = point_direction(step_[0], step_[1], step_[2], step_[3]);
+        step_owed_ = false;
+    }
     return dir_;
 }
 
@@ -41,6 +45,7 @@ double clean(double v) { return std::fabs(v) < 1e-12 ? 0 : v; }
 
 void instance::motion_set(double dir, double spd) {
     dir_ = wrap_degrees(dir);
+    step_owed_ = false;
     last_hs_ = last_vs_ = 0;
     hspeed = clean(lengthdir_x(spd, dir_));
     vspeed = clean(lengthdir_y(spd, dir_));
@@ -124,8 +129,11 @@ placed_mask instance::mask_at(double px, double py) const {
     sprite_id m = mask_index != no_resource ? mask_index : sprite_index;
     placed_mask pm;
     pm.spr = assets().sprite_at(m);
-    pm.frame = pm.spr ? int(std::floor(image_index)) % std::max(1, pm.spr->frames) : 0;
-    if (pm.frame < 0) pm.frame += pm.spr ? pm.spr->frames : 1;
+    // Only a precise mask has a shape per frame.
+    if (pm.spr && pm.spr->mask == mask_kind::precise && pm.spr->frames > 1) {
+        pm.frame = int(std::floor(image_index)) % pm.spr->frames;
+        if (pm.frame < 0) pm.frame += pm.spr->frames;
+    }
     pm.x = px, pm.y = py;
     pm.xscale = image_xscale, pm.yscale = image_yscale, pm.angle = image_angle;
     return pm;

@@ -121,7 +121,12 @@ private:
     std::uint32_t slot_ = 0, gen_ = 0;
     std::uint64_t serial_ = 0;
     bool dead_ = false, active_ = true, placed_ = false;
-    double dir_ = 0;                 // direction kept at speed 0
+    mutable double dir_ = 0;         // direction kept at speed 0
+    // A path's last step, from (0, 1) to (2, 3): its direction is worked out when asked for,
+    // which most followers of a path never do.
+    double step_[4] = {0, 0, 0, 0};
+    mutable bool step_owed_ = false;
+    std::size_t path_seg_ = 0;       // where on its path the last point was found
     double last_hs_ = 0, last_vs_ = 0;  // the last motion that had a speed, for the same
     // What the broad-phase box was computed from, to skip unchanged instances.
     double key_x_ = 0, key_y_ = 0, key_xs_ = 0, key_ys_ = 0, key_ang_ = 0;

@@ -197,8 +197,15 @@ void to_local(const placed_mask& m, const xform& t, double rx, double ry, double
     double dx = rx - m.x, dy = ry - m.y;
     double ux = dx * t.c - dy * t.s;
     double uy = dx * t.s + dy * t.c;
-    lx = ux / m.xscale + m.spr->xorig;
-    ly = uy / m.yscale + m.spr->yorig;
+    // Most masks are at their own size, where the division changes nothing.
+    lx = (m.xscale == 1 ? ux : ux / m.xscale) + m.spr->xorig;
+    ly = (m.yscale == 1 ? uy : uy / m.yscale) + m.spr->yorig;
+}
+
+// Rounding down to a whole number, for a value inside a sprite.
+int floor_in_sprite(double v) {
+    int t = int(v);
+    return t - (double(t) > v);
 }
 
 bool local_hit(const placed_mask& m, double lx, double ly) {
@@ -217,11 +224,36 @@ bool local_hit(const placed_mask& m, double lx, double ly) {
             if (s.precise.empty()) precise_mask_ready(const_cast<sprite_info&>(s));
             if (s.precise.empty()) return true;
             const frame_bits& fb = s.precise[std::size_t(m.frame) % s.precise.size()];
-            return fb.at(int(std::floor(lx)), int(std::floor(ly)));
+            return fb.at(floor_in_sprite(lx), floor_in_sprite(ly));
         }
     }
     return false;
 }
+
+// A placed mask tested at many room points (the pixel centres two masks share): its turn and
+// its frame's bits are looked up once, not at every point.
+class sampler {
+public:
+    explicit sampler(const placed_mask& m) : m_(m), t_(rot(m.angle)) {}
+    bool hit(double px, double py) {
+        double lx, ly;
+        to_local(m_, t_, px, py, lx, ly);
+        const sprite_info& s = *m_.spr;
+        if (s.mask != mask_kind::precise) return local_hit(m_, lx, ly);
+        if (lx < s.left || lx >= s.right || ly < s.top || ly >= s.bottom) return false;
+        if (!bits_) {
+            if (s.precise.empty()) precise_mask_ready(const_cast<sprite_info&>(s));
+            if (s.precise.empty()) return true;
+            bits_ = &s.precise[std::size_t(m_.frame) % s.precise.size()];
+        }
+        return bits_->at(floor_in_sprite(lx), floor_in_sprite(ly));
+    }
+
+private:
+    const placed_mask& m_;
+    xform t_;
+    const frame_bits* bits_ = nullptr;
+};
 
 bool is_plain_box(const placed_mask& m) { return m.spr->mask == mask_kind::box && m.angle == 0; }
 
@@ -341,14 +373,8 @@ bool overlap(const placed_mask& a, const rect& ra, const placed_mask& b) {
         }
     }
     // Sample the shared area at pixel centres, as a precise test does.
-    xform ta = rot(a.angle), tb = rot(b.angle);
-    return any_pixel(intersection(ra, rb), [&](double px, double py) {
-        double ax, ay, bx, by;
-        to_local(a, ta, px, py, ax, ay);
-        if (!local_hit(a, ax, ay)) return false;
-        to_local(b, tb, px, py, bx, by);
-        return local_hit(b, bx, by);
-    });
+    sampler sa(a), sb(b);
+    return any_pixel(intersection(ra, rb), [&](double px, double py) { return sa.hit(px, py) && sb.hit(px, py); });
 }
 
 bool overlap_rect(const placed_mask& a, const rect& r) {
@@ -356,12 +382,8 @@ bool overlap_rect(const placed_mask& a, const rect& r) {
     rect ra = a.bbox();
     if (!ra.overlaps(r)) return false;
     if (is_plain_box(a)) return true;
-    xform t = rot(a.angle);
-    return any_pixel(intersection(ra, r), [&](double px, double py) {
-        double lx, ly;
-        to_local(a, t, px, py, lx, ly);
-        return local_hit(a, lx, ly);
-    });
+    sampler sa(a);
+    return any_pixel(intersection(ra, r), [&](double px, double py) { return sa.hit(px, py); });
 }
 
 void precise_mask_wanted(const sprite_info& s) {

@@ -14,7 +14,7 @@ struct rect {
 
 struct placed_mask {
     const sprite_info* spr = nullptr;  // null: no mask, never overlaps
-    int frame = 0;
+    int frame = 0;                     // whose bits a precise mask tests (other masks have one shape)
     double x = 0, y = 0, xscale = 1, yscale = 1, angle = 0;
 
     bool valid() const { return spr && spr->mask != mask_kind::none && xscale != 0 && yscale != 0; }

@@ -40,6 +40,7 @@ void runtime::reset() {
     order_.clear();
     by_type_.clear();
     members_.clear();
+    family_lists_.clear();
     slots_.clear();
     free_slots_.clear();
     async_.clear();
@@ -252,6 +253,9 @@ instance* runtime::spawn(object_id obj, double x, double y) {
     if (by_type_.size() < reg_.size()) {
         by_type_.resize(reg_.size());
         members_.resize(reg_.size());
+        family_lists_.resize(reg_.size());
+        for (std::size_t t = 0; t < reg_.size(); ++t)
+            family_lists_[t] = reg_.at(object_id(t)).family.size() > 1 ? &members_[t] : &by_type_[t];
     }
     by_type_[std::size_t(obj)].push_back(in);
     for_lineage(obj, [&](object_id a) {
@@ -285,16 +289,26 @@ void runtime::destroy(instance* i) {
 void runtime::free_dead() {
     if (!has_dead_) return;
     has_dead_ = false;
-    std::erase_if(order_, [](instance* i) { return i->dead_; });
-    for (auto& l : by_type_) std::erase_if(l, [](instance* i) { return i->dead_; });
-    for (auto& l : members_) std::erase_if(l, [](instance* i) { return i->dead_; });
+    auto dead = [](instance* i) { return i->dead_; };
+    std::erase_if(order_, dead);
+    // Only the lists of the types that lost instances (and of their groups) are swept.
+    swept_.resize(reg_.size());
+    swept_types_.clear();
     for (auto& p : storage_) {
         if (p->dead_) {
             slot& s = slots_[p->slot_];
             s.p = nullptr;
             ++s.gen;
             free_slots_.push_back(p->slot_);
+            for_lineage(p->type_, [&](object_id a) {
+                if (!swept_[std::size_t(a)]) swept_[std::size_t(a)] = 1, swept_types_.push_back(a);
+            });
         }
+    }
+    for (object_id t : swept_types_) {
+        std::erase_if(by_type_[std::size_t(t)], dead);
+        std::erase_if(members_[std::size_t(t)], dead);
+        swept_[std::size_t(t)] = 0;
     }
     std::erase_if(storage_, [](const std::unique_ptr<instance>& p) { return p->dead_; });
 }
@@ -305,10 +319,6 @@ std::size_t runtime::live_count() const {
     return n;
 }
 
-const std::vector<instance*>* runtime::family_list(object_id obj) const {
-    if (obj < 0 || std::size_t(obj) >= by_type_.size()) return nullptr;
-    return reg_.at(obj).family.size() > 1 ? &members_[std::size_t(obj)] : &by_type_[std::size_t(obj)];
-}
 
 int runtime::count(object_id obj) const {
     const std::vector<instance*>* l = family_list(obj);
@@ -387,8 +397,9 @@ namespace {
 // The grid cell of a coordinate, held to the grid in reals before it becomes a whole number: an
 // instance far outside the room (or at a coordinate that is not finite) lands in an edge cell.
 int grid_cell(double v, double origin, double cell, int cells) {
-    double c = std::floor((v - origin) / cell);
-    return c > 0 ? (c < cells - 1 ? int(c) : cells - 1) : 0;
+    // Between 0 and the last cell, taking the whole part is rounding down.
+    double c = (v - origin) / cell;
+    return c >= 1 ? (c < cells - 1 ? int(c) : cells - 1) : 0;
 }
 }  // namespace
 

@@ -240,8 +240,13 @@ private:
     // For each type with subtypes, the instances of its family in creation order (a type alone
     // has them in by_type_).
     std::vector<std::vector<instance*>> members_;
+    std::vector<std::uint8_t> swept_;     // free_dead's marks, by type
+    std::vector<object_id> swept_types_;
     // The instances of a type's family in creation order, removed ones of this frame too.
-    const std::vector<instance*>* family_list(object_id obj) const;
+    std::vector<const std::vector<instance*>*> family_lists_;
+    const std::vector<instance*>* family_list(object_id obj) const {
+        return obj >= 0 && std::size_t(obj) < family_lists_.size() ? family_lists_[std::size_t(obj)] : nullptr;
+    }
     template <class F>
     void for_lineage(object_id t, F&& f) const {
         for (int guard = 0; t != no_object && guard < 64; ++guard, t = reg_.at(t).parent) f(t);

@@ -137,6 +137,7 @@ TEST_F(collision, broad_phase_agrees_with_every_pair) {
 // worker's, waited for, or made on the spot), the bits are the picture's own, and a sprite whose
 // picture changed after it was asked for is drawn anew.
 TEST(precise_masks, made_ahead_or_on_the_spot_they_are_the_pictures_own) {
+    ensure_test_sprites();
     if (eng::assets().sprite("test_precise") == eng::no_resource)
         eng::assets().add_manifest(eng::parse_data("sprite test_precise 40 40 20 20 frames 2 mask precise\n"
                                                    "  circle 0 0 16 fill white\n"
@@ -178,11 +179,19 @@ TEST(precise_masks, made_ahead_or_on_the_spot_they_are_the_pictures_own) {
         const std::vector<eng::frame_bits> want = bits_of(s);
         eng::precise_mask_ready(s);
         EXPECT_TRUE(same(s.precise, want));
-        // A placed mask tests with the same bits.
+        // A placed mask tests with the same bits, point by point and against a small box over
+        // sprite pixels (20, 38) to (21, 39), frame by frame.
         eng::placed_mask m{&s, 1, 100, 100, 1, 1, 0};
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x)
                 ASSERT_EQ(m.contains(80 + x + 0.5, 80 + y + 0.5), want[1].at(x, y)) << x << "," << y;
+        eng::placed_mask probe{eng::assets().sprite_at(eng::assets().sprite("test_corner")), 0, 100, 118, 0.2, 0.2, 0};
+        for (int f = 0; f < 2; ++f) {
+            const eng::frame_bits& b = want[std::size_t(f)];
+            m.frame = f;
+            EXPECT_EQ(eng::overlap(m, probe), b.at(20, 38) || b.at(21, 38) || b.at(20, 39) || b.at(21, 39)) << f;
+            EXPECT_EQ(eng::overlap(probe, m), eng::overlap(m, probe)) << f;
+        }
         s.recipe = recipe;
         s.precise.clear();
         wait_idle();
