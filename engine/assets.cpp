@@ -30,10 +30,6 @@ void collect_children(const std::vector<data_line>& lines, std::size_t& i, V& ou
 const std::string& data_dir() { return data_dir_ref(); }
 void set_data_dir(const std::string& dir) { data_dir_ref() = dir; }
 
-asset_db& assets() {
-    static asset_db db;
-    return db;
-}
 
 int asset_db::find(const name_map& m, std::string_view n) {
     auto it = m.find(n);

@@ -134,7 +134,11 @@ private:
     std::string source_;
 };
 
-asset_db& assets();
+// The database of the process; reached many times a frame, so the look-up is inline.
+inline asset_db& assets() {
+    static asset_db db;
+    return db;
+}
 
 // Where the game's data files live (rooms/, assets/); set by the program at start.
 const std::string& data_dir();

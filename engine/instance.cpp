@@ -47,8 +47,9 @@ void instance::motion_set(double dir, double spd) {
     dir_ = wrap_degrees(dir);
     step_owed_ = false;
     last_hs_ = last_vs_ = 0;
-    hspeed = clean(lengthdir_x(spd, dir_));
-    vspeed = clean(lengthdir_y(spd, dir_));
+    const turn_of t = turn(dir_);
+    hspeed = clean(spd * t.c);    // lengthdir_x
+    vspeed = clean(-spd * t.s);   // lengthdir_y
 }
 
 void instance::set_speed(double s) { motion_set(direction(), s); }
@@ -56,8 +57,9 @@ void instance::set_speed(double s) { motion_set(direction(), s); }
 void instance::set_direction(double d) { motion_set(d, speed()); }
 
 void instance::motion_add(double dir, double spd) {
-    hspeed += lengthdir_x(spd, dir);
-    vspeed += lengthdir_y(spd, dir);
+    const turn_of t = turn(dir);
+    hspeed += spd * t.c;
+    vspeed += -spd * t.s;
     if (hspeed != 0 || vspeed != 0) last_hs_ = hspeed, last_vs_ = vspeed;
 }
 
@@ -125,12 +127,12 @@ void instance::destroy() { rt().destroy(this); }
 
 // ---- collision ----------------------------------------------------------------------------------
 
-placed_mask instance::mask_at(double px, double py) const {
+placed_mask instance::mask_at(double px, double py, bool with_frame) const {
     sprite_id m = mask_index != no_resource ? mask_index : sprite_index;
     placed_mask pm;
     pm.spr = assets().sprite_at(m);
     // Only a precise mask has a shape per frame.
-    if (pm.spr && pm.spr->mask == mask_kind::precise && pm.spr->frames > 1) {
+    if (with_frame && pm.spr && pm.spr->mask == mask_kind::precise && pm.spr->frames > 1) {
         pm.frame = int(std::floor(image_index)) % pm.spr->frames;
         if (pm.frame < 0) pm.frame += pm.spr->frames;
     }
@@ -139,14 +141,24 @@ placed_mask instance::mask_at(double px, double py) const {
     return pm;
 }
 
-rect instance::bbox() const { return mask_at(x, y).bbox(); }
+rect instance::bbox() const {
+    // The broad phase's box stands while nothing that places the mask has changed.
+    if (cx0_ <= cx1_ && key_x_ == x && key_y_ == y && key_xs_ == image_xscale && key_ys_ == image_yscale &&
+        key_ang_ == image_angle && key_spr_ == sprite_index && key_mask_ == mask_index)
+        return box_;
+    return mask_at(x, y).bbox();
+}
+
+rect instance::bbox_at(const placed_mask& m) const { return m.x == x && m.y == y ? bbox() : m.bbox(); }
 
 bool instance::place_meeting(double px, double py, object_id obj) const {
-    return rt().meets(mask_at(px, py), obj, this);
+    placed_mask m = mask_at(px, py);
+    return m.valid() && rt().meets(m, bbox_at(m), obj, this);
 }
 
 instance* instance::instance_place(double px, double py, object_id obj) const {
-    return rt().collide(mask_at(px, py), obj, this);
+    placed_mask m = mask_at(px, py);
+    return m.valid() ? rt().collide(m, bbox_at(m), obj, this) : nullptr;
 }
 
 double instance::distance_to_object(object_id obj) const {

@@ -108,8 +108,12 @@ public:
     void destroy();
 
     // Collision against other instances, with this instance's mask placed at (px, py).
-    placed_mask mask_at(double px, double py) const;
+    placed_mask mask_at(double px, double py) const { return mask_at(px, py, true); }
+    // with_frame false: the frame is left at 0 (the broad phase wants the box alone).
+    placed_mask mask_at(double px, double py, bool with_frame) const;
     rect bbox() const;
+    // The box of a mask of this instance's, placed by mask_at.
+    rect bbox_at(const placed_mask& m) const;
     bool place_meeting(double px, double py, object_id obj) const;
     instance* instance_place(double px, double py, object_id obj) const;
     double distance_to_object(object_id obj) const;

@@ -166,22 +166,11 @@ struct xform {
 };
 
 // Masks turn with their instances (a mine every frame) and are placed many times a frame at one
-// angle, for the broad phase and for every test: the turns of the angles last seen are kept.
+// angle, for the broad phase and for every test.
 xform rot(double angle) {
     if (angle == 0) return {};
-    struct turn {
-        double angle = 0;  // 0 never matches: it returns above
-        xform t;
-    };
-    static thread_local std::array<turn, 64> seen{};
-    std::uint64_t b;
-    std::memcpy(&b, &angle, sizeof b);
-    turn& e = seen[(b ^ (b >> 29) ^ (b >> 47)) & 63];
-    if (e.angle != angle) {
-        double r = degtorad(angle);
-        e = {angle, {std::cos(r), std::sin(r)}};
-    }
-    return e.t;
+    const turn_of t = turn(angle);
+    return {t.c, t.s};
 }
 
 // Sprite-local pixel coordinates (origin at the sprite's top-left) to room coordinates.
@@ -234,13 +223,21 @@ bool local_hit(const placed_mask& m, double lx, double ly) {
 // its frame's bits are looked up once, not at every point.
 class sampler {
 public:
-    explicit sampler(const placed_mask& m) : m_(m), t_(rot(m.angle)) {}
+    explicit sampler(const placed_mask& m) : m_(m), t_(rot(m.angle)) {
+        const sprite_info& s = *m.spr;
+        cx_ = (s.left + s.right) / 2, cy_ = (s.top + s.bottom) / 2;
+        rx_ = (s.right - s.left) / 2, ry_ = (s.bottom - s.top) / 2;
+    }
     bool hit(double px, double py) {
         double lx, ly;
         to_local(m_, t_, px, py, lx, ly);
         const sprite_info& s = *m_.spr;
-        if (s.mask != mask_kind::precise) return local_hit(m_, lx, ly);
         if (lx < s.left || lx >= s.right || ly < s.top || ly >= s.bottom) return false;
+        if (s.mask == mask_kind::ellipse) {
+            double nx = (lx - cx_) / rx_, ny = (ly - cy_) / ry_;
+            return nx * nx + ny * ny <= 1.0;
+        }
+        if (s.mask != mask_kind::precise) return s.mask == mask_kind::box;
         if (!bits_) {
             if (s.precise.empty()) precise_mask_ready(const_cast<sprite_info&>(s));
             if (s.precise.empty()) return true;
@@ -252,6 +249,7 @@ public:
 private:
     const placed_mask& m_;
     xform t_;
+    double cx_, cy_, rx_, ry_;  // an ellipse's centre and radii
     const frame_bits* bits_ = nullptr;
 };
 
@@ -352,9 +350,10 @@ bool placed_mask::contains(double px, double py) const {
 
 bool overlap(const placed_mask& a, const placed_mask& b) { return overlap(a, a.bbox(), b); }
 
-bool overlap(const placed_mask& a, const rect& ra, const placed_mask& b) {
+bool overlap(const placed_mask& a, const rect& ra, const placed_mask& b) { return overlap(a, ra, b, b.bbox()); }
+
+bool overlap(const placed_mask& a, const rect& ra, const placed_mask& b, const rect& rb) {
     if (!a.valid() || !b.valid()) return false;
-    rect rb = b.bbox();
     if (!ra.overlaps(rb)) return false;
     if (is_plain_box(a) && is_plain_box(b)) return true;
     if (a.spr->mask == mask_kind::box && b.spr->mask == mask_kind::box) return obb_overlap(a, b);

@@ -25,8 +25,9 @@ struct placed_mask {
 };
 
 bool overlap(const placed_mask& a, const placed_mask& b);
-// The same, a's box already worked out (a query tests one mask against many).
+// The same, a's box (and b's) already worked out (a query tests one mask against many).
 bool overlap(const placed_mask& a, const rect& abox, const placed_mask& b);
+bool overlap(const placed_mask& a, const rect& abox, const placed_mask& b, const rect& bbox);
 bool overlap_rect(const placed_mask& a, const rect& r);
 
 // Precise masks are drawn from the sprites' pictures, which takes milliseconds for a large

@@ -14,15 +14,10 @@
 
 namespace eng {
 
-namespace {
-runtime* g_runtime = nullptr;
-}
+runtime* detail::current_runtime = nullptr;
 
-runtime& rt() {
-    if (!g_runtime) throw std::logic_error("no runtime");
-    return *g_runtime;
-}
-void set_runtime(runtime* r) { g_runtime = r; }
+void detail::no_runtime() { throw std::logic_error("no runtime"); }
+void set_runtime(runtime* r) { detail::current_runtime = r; }
 
 runtime::runtime() { grid_reset(960, 640); }
 
@@ -32,7 +27,7 @@ void room_goto(std::string_view name) {
     else rt().room_goto(r);
 }
 runtime::~runtime() {
-    if (g_runtime == this) g_runtime = nullptr;
+    if (detail::current_runtime == this) detail::current_runtime = nullptr;
 }
 
 void runtime::reset() {
@@ -421,24 +416,15 @@ void runtime::grid_visit(const rect& r, F&& f) const {
             for (instance* i : grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)]) f(i);
 }
 
-void runtime::grid_insert(instance* i) {
-    placed_mask m = i->mask_at(i->x, i->y);
-    if (!m.valid()) {
-        i->cx0_ = 0, i->cx1_ = -1;
-        return;
-    }
-    rect r = m.bbox();
+void runtime::grid_insert(instance* i, const rect& r, int x0, int x1, int y0, int y1) {
     if (!std::isfinite(r.left) || !std::isfinite(r.right) || !std::isfinite(r.top) || !std::isfinite(r.bottom)) {
         i->cx0_ = 0, i->cx1_ = -1;
         return;
     }
     i->box_ = r;
-    i->cx0_ = grid_cell(r.left, gx0_, cell_, gw_);
-    i->cx1_ = grid_cell(r.right, gx0_, cell_, gw_);
-    i->cy0_ = grid_cell(r.top, gy0_, cell_, gh_);
-    i->cy1_ = grid_cell(r.bottom, gy0_, cell_, gh_);
-    for (int cy = i->cy0_; cy <= i->cy1_; ++cy)
-        for (int cx = i->cx0_; cx <= i->cx1_; ++cx) grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)].push_back(i);
+    i->cx0_ = x0, i->cx1_ = x1, i->cy0_ = y0, i->cy1_ = y1;
+    for (int cy = y0; cy <= y1; ++cy)
+        for (int cx = x0; cx <= x1; ++cx) grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)].push_back(i);
 }
 
 void runtime::grid_remove(instance* i) {
@@ -465,22 +451,22 @@ void runtime::touched(instance* i) {
             precise_mask_wanted(*m);
     i->key_x_ = i->x, i->key_y_ = i->y, i->key_xs_ = i->image_xscale, i->key_ys_ = i->image_yscale;
     i->key_ang_ = i->image_angle, i->key_spr_ = i->sprite_index, i->key_mask_ = i->mask_index;
-    placed_mask m = i->mask_at(i->x, i->y);
-    if (m.valid()) {
-        rect r = m.bbox();
-        int x0 = grid_cell(r.left, gx0_, cell_, gw_);
-        int x1 = grid_cell(r.right, gx0_, cell_, gw_);
-        int y0 = grid_cell(r.top, gy0_, cell_, gh_);
-        int y1 = grid_cell(r.bottom, gy0_, cell_, gh_);
-        if (x0 == i->cx0_ && x1 == i->cx1_ && y0 == i->cy0_ && y1 == i->cy1_) {
-            i->box_ = r;
-            return;
-        }
-    } else if (i->cx1_ < i->cx0_) {
+    placed_mask m = i->mask_at(i->x, i->y, false);
+    if (!m.valid()) {
+        if (i->cx0_ <= i->cx1_) grid_remove(i);
+        return;
+    }
+    rect r = m.bbox();
+    int x0 = grid_cell(r.left, gx0_, cell_, gw_);
+    int x1 = grid_cell(r.right, gx0_, cell_, gw_);
+    int y0 = grid_cell(r.top, gy0_, cell_, gh_);
+    int y1 = grid_cell(r.bottom, gy0_, cell_, gh_);
+    if (x0 == i->cx0_ && x1 == i->cx1_ && y0 == i->cy0_ && y1 == i->cy1_) {
+        i->box_ = r;
         return;
     }
     grid_remove(i);
-    grid_insert(i);
+    grid_insert(i, r, x0, x1, y0, y1);
 }
 
 namespace {
@@ -488,15 +474,14 @@ constexpr int small_family = 12;
 }
 
 template <bool any>
-instance* runtime::find_overlap(const placed_mask& m, object_id obj, const instance* self) const {
-    if (!m.valid() || obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
+instance* runtime::find_overlap(const placed_mask& m, const rect& r, object_id obj, const instance* self) const {
+    if (obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
     const std::vector<instance*>* l = family_list(obj);
     if (!l || l->empty()) return nullptr;
-    rect r = m.bbox();
     // Each candidate's box is kept current by touched() after every handler and the motion.
     auto hit = [&](instance* o) {
         return o != self && o->active() && o->cx0_ <= o->cx1_ && o->box_.overlaps(r) &&
-               overlap(m, r, o->mask_at(o->x, o->y));
+               overlap(m, r, o->mask_at(o->x, o->y), o->bbox());
     };
     // Few candidates: tested directly, in creation order, so the first that overlaps is the one.
     if (l->size() <= small_family) {
@@ -518,11 +503,19 @@ instance* runtime::find_overlap(const placed_mask& m, object_id obj, const insta
 }
 
 instance* runtime::collide(const placed_mask& m, object_id obj, const instance* self) const {
-    return find_overlap<false>(m, obj, self);
+    return m.valid() ? find_overlap<false>(m, m.bbox(), obj, self) : nullptr;
 }
 
 bool runtime::meets(const placed_mask& m, object_id obj, const instance* self) const {
-    return find_overlap<true>(m, obj, self) != nullptr;
+    return m.valid() && find_overlap<true>(m, m.bbox(), obj, self) != nullptr;
+}
+
+instance* runtime::collide(const placed_mask& m, const rect& box, object_id obj, const instance* self) const {
+    return find_overlap<false>(m, box, obj, self);
+}
+
+bool runtime::meets(const placed_mask& m, const rect& box, object_id obj, const instance* self) const {
+    return find_overlap<true>(m, box, obj, self) != nullptr;
 }
 
 void runtime::collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const {

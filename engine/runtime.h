@@ -115,6 +115,9 @@ public:
     instance* collide(const placed_mask& m, object_id obj, const instance* self) const;
     // Whether any overlaps (no need to find the first).
     bool meets(const placed_mask& m, object_id obj, const instance* self) const;
+    // The same, the (valid) mask's box already worked out.
+    instance* collide(const placed_mask& m, const rect& box, object_id obj, const instance* self) const;
+    bool meets(const placed_mask& m, const rect& box, object_id obj, const instance* self) const;
     void collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const;
     instance* collide_rect(const rect& r, object_id obj, const instance* self) const;
     instance* collide_point(double px, double py, object_id obj, const instance* self) const;
@@ -193,13 +196,13 @@ private:
     void run_motion();
     void run_drawing();
     void grid_reset(double w, double h);
-    void grid_insert(instance* i);
+    void grid_insert(instance* i, const rect& box, int x0, int x1, int y0, int y1);
     void grid_remove(instance* i);
     template <class F>
     void grid_visit(const rect& r, F&& f) const;
     // The overlapping instance made first, or with `any` the first one found.
     template <bool any>
-    instance* find_overlap(const placed_mask& m, object_id obj, const instance* self) const;
+    instance* find_overlap(const placed_mask& m, const rect& r, object_id obj, const instance* self) const;
 
     registry reg_;
     runtime_hooks hooks_;
@@ -273,7 +276,15 @@ private:
     int next_hook_ = 1;
 };
 
-runtime& rt();
+namespace detail {
+extern runtime* current_runtime;
+[[noreturn]] void no_runtime();
+}  // namespace detail
+// Handlers reach the runtime many times a frame: the look-up is inline.
+inline runtime& rt() {
+    if (!detail::current_runtime) detail::no_runtime();
+    return *detail::current_runtime;
+}
 void set_runtime(runtime* r);
 
 // ---- Free functions for handlers -------------------------------------------------------------

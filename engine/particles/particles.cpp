@@ -180,11 +180,11 @@ double wob(const particle& p, int age, std::uint32_t channel) {
 
 enum : std::uint32_t { w_size = 1, w_speed = 2, w_dir = 3, w_ang = 4 };
 
-double pick(double a, double b) { return a == b ? a : eng::fx_rng().range(a, b); }
+// Birth values all come from the visual generator, handed down from the emission.
+double pick(eng::rng& r, double a, double b) { return a == b ? a : r.range(a, b); }
 
 // A value in [-1, 1] spread as asked.
-double spread(distribution d) {
-    eng::rng& r = eng::fx_rng();
+double spread(eng::rng& r, distribution d) {
     if (d == distribution::linear) return r.range(-1, 1);
     // The mean of three even draws: a bell that stays inside the bounds.
     double g = (r.range(-1, 1) + r.range(-1, 1) + r.range(-1, 1)) / 3;
@@ -192,33 +192,33 @@ double spread(distribution d) {
     return g >= 0 ? 1 - g : -1 - g;
 }
 
-void region_point(const emitter& e, double& x, double& y) {
+void region_point(eng::rng& rg, const emitter& e, double& x, double& y) {
     double cx = (e.x1 + e.x2) / 2, cy = (e.y1 + e.y2) / 2;
     double hw = (e.x2 - e.x1) / 2, hh = (e.y2 - e.y1) / 2;
     x = cx, y = cy;
     if (hw == 0 && hh == 0) return;
     switch (e.shp) {
         case region::rectangle:
-            x += spread(e.dist) * hw;
-            y += spread(e.dist) * hh;
+            x += spread(rg, e.dist) * hw;
+            y += spread(rg, e.dist) * hh;
             break;
         case region::ellipse: {
-            double a = eng::fx_rng().range(0, 360) * deg;
+            double a = rg.range(0, 360) * deg;
             double r;
-            if (e.dist == distribution::linear) r = std::sqrt(eng::fx_rng().unit());  // even over the area
-            else r = std::abs(spread(e.dist));
+            if (e.dist == distribution::linear) r = std::sqrt(rg.unit());  // even over the area
+            else r = std::abs(spread(rg, e.dist));
             x += std::cos(a) * r * hw;
             y += std::sin(a) * r * hh;
             break;
         }
         case region::diamond: {
-            double u = spread(e.dist), v = spread(e.dist);
+            double u = spread(rg, e.dist), v = spread(rg, e.dist);
             x += (u + v) / 2 * hw;
             y += (u - v) / 2 * hh;
             break;
         }
         case region::line: {
-            double t = (spread(e.dist) + 1) / 2;
+            double t = (spread(rg, e.dist) + 1) / 2;
             x = e.x1 + t * (e.x2 - e.x1);
             y = e.y1 + t * (e.y2 - e.y1);
             break;
@@ -226,20 +226,18 @@ void region_point(const emitter& e, double& x, double& y) {
     }
 }
 
-void spawn(psystem& p, int pt, double x, double y, colour tint) {
+void spawn(eng::rng& r, psystem& p, const ptype& t, int pt, double x, double y, colour tint) {
     if (p.clocks.size() >= max_particles) return;
-    const ptype& t = w().types[std::size_t(pt)];
     const type_info& v = t.v;
-    eng::rng& r = eng::fx_rng();
     particle q;
     q.x = x, q.y = y;
     const int life = v.life_min >= v.life_max ? v.life_min : v.life_min + r.below(v.life_max - v.life_min + 1);
-    q.size = pick(v.size_min, v.size_max);
-    q.speed = pick(v.speed_min, v.speed_max);
-    q.dir = pick(v.dir_min, v.dir_max);
+    q.size = pick(r, v.size_min, v.size_max);
+    q.speed = pick(r, v.speed_min, v.speed_max);
+    q.dir = pick(r, v.dir_min, v.dir_max);
     q.dcos = 1, q.dsin = 0;
     q.aimed = false;
-    q.ang = pick(v.ang_min, v.ang_max);
+    q.ang = pick(r, v.ang_min, v.ang_max);
     q.wobble = t.wiggles ? std::uint32_t(r.unit() * 4294967296.0) : 0;
     q.moved = 0;
     q.type = pt;
@@ -249,17 +247,19 @@ void spawn(psystem& p, int pt, double x, double y, colour tint) {
 }
 
 // A burst's count: the whole part; below 0, one particle with a chance of 1 in -n.
-int burst_count(double n) {
-    if (n < 0) return eng::fx_rng().unit() * -n < 1 ? 1 : 0;
+int burst_count(eng::rng& r, double n) {
+    if (n < 0) return r.unit() * -n < 1 ? 1 : 0;
     return int(std::min(n, double(max_particles)));
 }
 
 void emit(psystem& p, const emitter& e, int pt, double n) {
-    if (!typ(pt)) return;
-    for (int k = burst_count(n); k > 0; --k) {
+    const ptype* t = typ(pt);
+    if (!t) return;
+    eng::rng& r = eng::fx_rng();
+    for (int k = burst_count(r, n); k > 0; --k) {
         double x, y;
-        region_point(e, x, y);
-        spawn(p, pt, x, y, eng::c_white);
+        region_point(r, e, x, y);
+        spawn(r, p, *t, pt, x, y, eng::c_white);
     }
 }
 
@@ -536,8 +536,10 @@ void particles_create(int ps, double x, double y, int pt, double n) {
 
 void particles_create_colour(int ps, double x, double y, int pt, colour c, double n) {
     psystem* p = sys(ps);
-    if (!p || !typ(pt)) return;
-    for (int k = burst_count(n); k > 0; --k) spawn(*p, pt, x, y, c);
+    const ptype* t = typ(pt);
+    if (!p || !t) return;
+    eng::rng& r = eng::fx_rng();
+    for (int k = burst_count(r, n); k > 0; --k) spawn(r, *p, *t, pt, x, y, c);
 }
 
 bool particle_get(int ps, int n, particle_view& out) {
