@@ -38,9 +38,6 @@ std::string default_data_dir() {
     return DRAKMOOR_DATA_DIR;
 }
 
-}  // namespace
-
-namespace {
 int run(int argc, char** argv) {
     CLI::App app{"Drakmoor, a horizontally scrolling shoot-'em-up"};
     std::string platform = "desktop", display, save_dir, room, script_file, state_file, screenshot,

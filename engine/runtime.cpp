@@ -135,6 +135,19 @@ void runtime::leave_room() {
     has_dead_ = false;
 }
 
+namespace {
+std::vector<background_id> layer_backgrounds(const room_data& rd) {
+    std::vector<background_id> shown;
+    for (const bg_layer& l : rd.layers)
+        if (l.bg >= 0) shown.push_back(l.bg);
+    return shown;
+}
+}  // namespace
+
+void runtime::prepare_room(room_id r) const {
+    if (const room_data* rd = room_at(r)) gfx::pictures::room_ahead(rd->pages, layer_backgrounds(*rd));
+}
+
 void runtime::enter_room(room_id r) {
     const room_data* rd = room_at(r);
     if (!rd) throw std::runtime_error("no room " + std::to_string(r));
@@ -146,10 +159,7 @@ void runtime::enter_room(room_id r) {
     show_colour_ = rd->show_colour;
     grid_reset(room_w_, room_h_);
     // The room's pages and layer pictures start drawing now, while its instances are created.
-    std::vector<background_id> shown;
-    for (const bg_layer& l : rd->layers)
-        if (l.bg >= 0) shown.push_back(l.bg);
-    gfx::pictures::room_entered(rd->pages, shown);
+    gfx::pictures::room_entered(rd->pages, layer_backgrounds(*rd));
 
     // Every placed instance exists before the first create handler runs.
     std::vector<instance*> placed;

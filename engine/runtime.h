@@ -53,6 +53,8 @@ public:
     double room_height() const { return room_h_; }
 
     void room_goto(room_id r);        // takes effect at the end of the running handler
+    // The player is about to enter r: its pictures start drawing ahead (nothing changes in play).
+    void prepare_room(room_id r) const;
     void room_goto_next();
     void room_restart();
     void game_restart();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/assets.h"
 #include "engine/gfx/backend.h"
@@ -30,9 +31,21 @@ struct page_watch final : gfx::detail::backend {
 };
 
 struct flown_room {
-    const char* room;
+    std::string room;
     int world, stage;
 };
+
+// Every stage of every world, the bonus stages after each world's boss, the patrol and the
+// tutorial.
+std::vector<flown_room> flown_rooms() {
+    std::vector<flown_room> out;
+    for (int w = 1; w <= 7; ++w)
+        for (int s = 1; s <= 3; ++s) out.push_back({"room_stage" + std::to_string(w) + std::to_string(s), w, s});
+    for (int w = 1; w <= 6; ++w) out.push_back({"room_stage_bonus" + (w > 1 ? std::to_string(w) : ""), w, 3});
+    out.push_back({"room_stage_random", 3, 1});
+    out.push_back({"room_tutorial", 0, 1});
+    return out;
+}
 
 std::string room_name(const testing::TestParamInfo<flown_room>& i) { return i.param.room; }
 
@@ -58,23 +71,6 @@ TEST_P(room_pages, a_stage_flown_to_its_end_draws_only_from_its_pages) {
     EXPECT_TRUE(missed.empty()) << "drawn from pages the room does not name:" << list;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    stages, room_pages,
-    testing::Values(flown_room{"room_stage11", 1, 1}, flown_room{"room_stage12", 1, 2},
-                    flown_room{"room_stage13", 1, 3}, flown_room{"room_stage21", 2, 1},
-                    flown_room{"room_stage22", 2, 2}, flown_room{"room_stage23", 2, 3},
-                    flown_room{"room_stage31", 3, 1}, flown_room{"room_stage32", 3, 2},
-                    flown_room{"room_stage33", 3, 3}, flown_room{"room_stage41", 4, 1},
-                    flown_room{"room_stage42", 4, 2}, flown_room{"room_stage43", 4, 3},
-                    flown_room{"room_stage51", 5, 1}, flown_room{"room_stage52", 5, 2},
-                    flown_room{"room_stage53", 5, 3}, flown_room{"room_stage61", 6, 1},
-                    flown_room{"room_stage62", 6, 2}, flown_room{"room_stage63", 6, 3},
-                    flown_room{"room_stage71", 7, 1}, flown_room{"room_stage72", 7, 2},
-                    flown_room{"room_stage73", 7, 3}, flown_room{"room_stage_bonus", 1, 3},
-                    flown_room{"room_stage_bonus2", 2, 3}, flown_room{"room_stage_bonus3", 3, 3},
-                    flown_room{"room_stage_bonus4", 4, 3}, flown_room{"room_stage_bonus5", 5, 3},
-                    flown_room{"room_stage_bonus6", 6, 3}, flown_room{"room_stage_random", 3, 1},
-                    flown_room{"room_tutorial", 0, 1}),
-    room_name);
+INSTANTIATE_TEST_SUITE_P(stages, room_pages, testing::ValuesIn(flown_rooms()), room_name);
 
 }  // namespace

@@ -190,4 +190,33 @@ TEST_F(paged_gl, layer_pictures_are_made_as_the_room_starts) {
     end_frame();
 }
 
+TEST(pictures_ahead, are_drawn_only_for_a_run_that_draws_and_dropped_when_their_room_does_not_come) {
+    if (eng::assets().sprite("pt_ahead") == eng::no_resource)
+        eng::assets().add_manifest(eng::parse_data("sprite pt_ahead 16 16 8 8 page pt_ahead\n"
+                                                   "sprite pt_other 16 16 8 8 page pt_other\n",
+                                                   "pages_test"));
+    pictures::forget_all();
+    // A logic run draws nothing ahead, whatever rooms come.
+    pictures::room_ahead({"pt_ahead"}, {});
+    pictures::room_entered({"pt_ahead"}, {});
+    EXPECT_EQ(pictures::held_ahead(), 0u);
+
+    pictures::expect_drawing(true);
+    pictures::room_entered({}, {});  // the common page is wanted by every room
+    pictures::finish_ahead();
+    const std::size_t common = pictures::held_ahead();
+    EXPECT_EQ(common, 1u);
+    pictures::room_ahead({"pt_ahead"}, {});
+    EXPECT_EQ(pictures::held_ahead(), common + 1) << "the coming room's page starts drawing";
+    pictures::finish_ahead();
+    // Another room comes instead: what was drawn for the first one goes.
+    pictures::room_entered({"pt_other"}, {});
+    pictures::finish_ahead();
+    pictures::room_ahead({}, {});
+    EXPECT_EQ(pictures::held_ahead(), common + 1) << "the common page and pt_other's, not pt_ahead's";
+    pictures::expect_drawing(false);
+    pictures::forget_all();
+    EXPECT_EQ(pictures::held_ahead(), 0u);
+}
+
 }  // namespace

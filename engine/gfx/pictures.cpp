@@ -41,8 +41,9 @@ bool ready(const std::future<T>& f) {
 
 atlas::page_set draw_group(int group, const std::vector<eng::sprite_info>& sprites, int page_size,
                            const atlas::sprite_drawer& draw = {}) {
-    const int block = group == 0 ? std::min(glyph_block, page_size - 2 * atlas::pad - atlas::white_size) : 0;
-    return atlas::build_pages(sprites, page_size, draw, 0, block, block);
+    const int room = page_size - 2 * atlas::pad - atlas::white_size;
+    const int w = group == 0 ? std::min(glyph_block_w, room) : 0, h = group == 0 ? std::min(glyph_block_h, room) : 0;
+    return atlas::build_pages(sprites, page_size, draw, 0, w, h);
 }
 
 }  // namespace
@@ -52,7 +53,6 @@ void expect_drawing(bool on) {
     // The common page is wanted by every room: it can start before the first one is entered.
     if (on) prepare_page(0);
 }
-bool drawing_expected() { return st().expected; }
 
 const atlas::grouping& groups() {
     state& s = st();
@@ -71,34 +71,64 @@ std::uint64_t groups_serial() {
     return st().groups_serial;
 }
 
-void room_entered(const std::vector<std::string>& pages, const std::vector<eng::background_id>& layers) {
-    state& s = st();
+namespace {
+
+// The group numbers of the pages a room names, the common one first.
+std::vector<int> groups_named(const std::vector<std::string>& pages) {
     const atlas::grouping& gr = groups();
-    s.pages.assign(1, 0);
+    std::vector<int> out{0};
     for (const std::string& name : pages) {
         int g = gr.find(name);
-        if (g > 0 && std::find(s.pages.begin(), s.pages.end(), g) == s.pages.end()) s.pages.push_back(g);
+        if (g > 0 && std::find(out.begin(), out.end(), g) == out.end()) out.push_back(g);
     }
-    s.backgrounds.clear();
+    return out;
+}
+
+std::vector<eng::background_id> distinct(const std::vector<eng::background_id>& layers) {
+    std::vector<eng::background_id> out;
     for (eng::background_id b : layers)
-        if (b >= 0 && std::find(s.backgrounds.begin(), s.backgrounds.end(), b) == s.backgrounds.end())
-            s.backgrounds.push_back(b);
-    ++s.serial;
-    // What was drawn ahead for a room that has gone by is dropped once finished.
+        if (b >= 0 && std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
+    return out;
+}
+
+// Starts what the backend lacks of these pictures and drops finished ones nobody wants.
+void prepare(const std::vector<int>& pages, const std::vector<eng::background_id>& backgrounds) {
+    state& s = st();
     for (auto it = s.page_jobs.begin(); it != s.page_jobs.end();) {
-        bool wanted = std::find(s.pages.begin(), s.pages.end(), it->first) != s.pages.end();
+        bool wanted = std::find(pages.begin(), pages.end(), it->first) != pages.end();
         it = !wanted && ready(it->second.done) ? s.page_jobs.erase(it) : std::next(it);
     }
     for (auto it = s.background_jobs.begin(); it != s.background_jobs.end();) {
-        bool wanted = std::find(s.backgrounds.begin(), s.backgrounds.end(), it->first) != s.backgrounds.end();
+        bool wanted = std::find(backgrounds.begin(), backgrounds.end(), it->first) != backgrounds.end();
         it = !wanted && ready(it->second) ? s.background_jobs.erase(it) : std::next(it);
     }
     detail::backend& be = detail::be();
     if (!s.expected && !be.draws()) return;
-    for (int g : s.pages)
+    for (int g : pages)
         if (!be.holds_page(g)) prepare_page(g);
-    for (eng::background_id b : s.backgrounds)
+    for (eng::background_id b : backgrounds)
         if (!be.holds_background(b)) prepare_background(b);
+}
+
+}  // namespace
+
+void room_entered(const std::vector<std::string>& pages, const std::vector<eng::background_id>& layers) {
+    state& s = st();
+    s.pages = groups_named(pages);
+    s.backgrounds = distinct(layers);
+    ++s.serial;
+    prepare(s.pages, s.backgrounds);
+}
+
+void room_ahead(const std::vector<std::string>& pages, const std::vector<eng::background_id>& layers) {
+    // The current room's own pictures stay wanted alongside.
+    std::vector<int> want = groups_named(pages);
+    for (int g : st().pages)
+        if (std::find(want.begin(), want.end(), g) == want.end()) want.push_back(g);
+    std::vector<eng::background_id> shown = distinct(layers);
+    for (eng::background_id b : st().backgrounds)
+        if (std::find(shown.begin(), shown.end(), b) == shown.end()) shown.push_back(b);
+    prepare(want, shown);
 }
 
 const std::vector<int>& wanted_pages() { return st().pages; }
@@ -156,6 +186,13 @@ image take_background(eng::background_id b) {
     const eng::background_info* bi = eng::assets().background_at(b);
     return bi ? atlas::premultiplied(render_background(*bi)) : image{};
 }
+
+void finish_ahead() {
+    for (auto& [g, j] : st().page_jobs) j.done.wait();
+    for (auto& [b, f] : st().background_jobs) f.wait();
+}
+
+std::size_t held_ahead() { return st().page_jobs.size() + st().background_jobs.size(); }
 
 void forget_all() {
     state& s = st();
