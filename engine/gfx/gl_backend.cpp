@@ -65,8 +65,9 @@ void main() { o_col = texture(u_tex, v_uv) * v_col; }
 // picture) by radial_blur, and brightened by radial_bright (0.3 leaves it as it is). Three
 // quarters of each pixel is the average of the picture along its ray toward the origin, over a
 // stretch radial_blur times its distance; the rest is the pixel itself. The stretch is read
-// whole texels at a time, one every two texels of it and at most twelve, so a pixel near the
-// origin, whose stretch is short, costs little and stays sharp.
+// whole texels at a time (the program samples its picture nearest, clamped to its edges), one
+// every two texels of it and at most twelve, so a pixel near the origin, whose stretch is
+// short, costs little and stays sharp.
 const char* radial_src = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_col;
@@ -76,19 +77,14 @@ uniform float radial_blur;
 uniform float radial_bright;
 out vec4 o_col;
 void main() {
-    ivec2 size = textureSize(u_tex, 0);
-    vec2 texels = vec2(size);
+    vec2 texels = vec2(textureSize(u_tex, 0));
     vec2 ray = v_uv - radial_origin;
     float stretch = length(ray * texels) * radial_blur;
     int n = int(clamp(ceil(stretch * 0.5), 1.0, 12.0));
     float step = n > 1 ? radial_blur / float(n - 1) : 0.0;
-    ivec2 last = size - 1;
-    vec4 here = texelFetch(u_tex, clamp(ivec2(v_uv * texels), ivec2(0), last), 0);
+    vec4 here = texture(u_tex, v_uv);
     vec4 sum = here;
-    for (int i = 1; i < n; ++i) {
-        vec2 p = radial_origin + ray * (1.0 - step * float(i));
-        sum += texelFetch(u_tex, clamp(ivec2(p * texels), ivec2(0), last), 0);
-    }
+    for (int i = 1; i < n; ++i) sum += texture(u_tex, radial_origin + ray * (1.0 - step * float(i)));
     vec4 c = mix(here, sum / float(n), 0.75);
     c.rgb *= 0.88 + 0.4 * radial_bright;
     o_col = c * v_col;
@@ -120,6 +116,7 @@ struct gl_tex {
 
 struct gl_program {
     GLuint id = 0;
+    bool whole_texels = false;  // samples its texture nearest, whatever the texture's own filter
     GLint m0 = -1, m1 = -1, tex = -1;
     std::unordered_map<std::string, GLint> uniforms;
     long long pass_serial = -1;  // the pass whose projection it holds
@@ -206,8 +203,17 @@ public:
         for (const char* f : frags) {
             gl_program p;
             if (!link(f, p, err)) return false;
+            p.whole_texels = f == radial_src;
             programs_.push_back(std::move(p));
         }
+        // Reading whole texels through the sampler rather than texelFetch lets the rasteriser
+        // do the clamping and the rounding down, which on a software rasteriser is cheaper.
+        glGenSamplers(1, &nearest_);
+        glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        bound_sampler_ = 0;
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &vbo_);
         glBindVertexArray(vao_);
@@ -680,6 +686,11 @@ private:
             glBindTexture(GL_TEXTURE_2D, texs_[std::size_t(b_slot_)].id);
             bound_tex_ = b_slot_;
         }
+        const GLuint sampler = p.whole_texels ? nearest_ : 0;
+        if (bound_sampler_ != sampler) {
+            glBindSampler(0, sampler);
+            bound_sampler_ = sampler;
+        }
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(vtx)), verts_.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size()));
         ++count_.draw_calls;
@@ -699,6 +710,8 @@ private:
         texs_.clear();
         for (gl_program& p : programs_) glDeleteProgram(p.id);
         programs_.clear();
+        if (nearest_) glDeleteSamplers(1, &nearest_);
+        nearest_ = bound_sampler_ = 0;
         if (vbo_) glDeleteBuffers(1, &vbo_);
         if (vao_) glDeleteVertexArrays(1, &vao_);
         vbo_ = vao_ = 0;
@@ -715,6 +728,7 @@ private:
     picture_source pics_;
     GLint max_tex_ = 4096;
     GLuint vao_ = 0, vbo_ = 0;
+    GLuint nearest_ = 0, bound_sampler_ = 0;
     std::vector<gl_program> programs_;  // the plain program, then the game's shaders by id
     std::vector<gl_tex> texs_;
     std::vector<std::vector<region>> sprite_regions_;
