@@ -16,6 +16,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/text.h"
 #include "engine/gfx/window.h"
+#include "engine_fixture.h"
 #include "gfx_fixture.h"
 
 namespace {
@@ -353,6 +354,82 @@ TEST_F(gl_test, views_turn_the_picture_and_draw_into_their_render_targets) {
     EXPECT_EQ(pixel(im, 100, 70), 0x0000FFu);
     EXPECT_EQ(pixel(im, 200, 70), 0u);  // the target's pixels past the port stay clear
     surface_free(s);
+}
+
+// A room's still bottom layers are composed once and copied in while they stand: every frame
+// shows exactly what drawing them anew shows, whatever moves, and a settled frame draws less.
+TEST_F(gl_test, still_bottom_layers_are_copied_in_and_the_picture_stays_exact) {
+    bare b;
+    b.start_with<>({});
+    eng::runtime& rt = *b.rt;
+    const eng::background_id tile = eng::assets().background("gfxt_tile");
+    eng::view_def& v = rt.view(0);
+    v.w = 240, v.h = 160, v.port_w = 240, v.port_h = 160;
+    rt.set_gui_size(240, 160);
+    rt.background_colour() = eng::rgb(10, 14, 40);
+    eng::bg_layer& bottom = rt.layer(0);
+    bottom.bg = tile, bottom.visible = true, bottom.htiled = bottom.vtiled = true, bottom.x = 5, bottom.alpha = 0.6;
+    eng::bg_layer& top = rt.layer(1);
+    top.bg = tile, top.visible = true, top.htiled = true, top.xscale = top.yscale = 0.75, top.y = 40;
+    top.alpha = 0.5, top.blend = eng::c_yellow;
+    // Views drawn straight to the display, or into a render target shown on the GUI layer.
+    int target = -1;
+    rt.hooks().views_drawn = [&] {
+        if (target < 0) return;
+        begin_gui(240, 160);
+        draw_surface(target, 0, 0);
+    };
+    // The same picture drawn the plain way, layer by layer.
+    auto anew = [&] {
+        begin_frame();
+        begin_view(v.x, v.y, v.w, v.h, v.angle, 0, 0, 240, 160, target);
+        clear_display(rt.background_colour());
+        for (const eng::bg_layer* l : {&bottom, &top})
+            draw_background_layer(l->bg, l->x, l->y, l->htiled, l->vtiled, l->xscale, l->yscale, l->blend, l->alpha,
+                                  v.x, v.y, v.w, v.h);
+        rt.hooks().views_drawn();
+        end_frame();
+        return read_frame();
+    };
+    struct change {
+        const char* what;
+        std::function<void()> make;
+        int drawn_when_settled;  // vertices drawn in a frame once nothing more moves (6 a quad)
+    };
+    const change changes[] = {
+        {"nothing moves", [] {}, 0},
+        {"the top layer moves", [&] { top.x -= 3; }, 0},
+        {"the bottom layer fades", [&] { bottom.alpha = 0.3; }, 0},
+        {"the view moves", [&] { v.x += 7; }, 0},
+        {"the room colour changes", [&] { rt.background_colour() = eng::rgb(60, 0, 20); }, 0},
+        {"the context is lost", [] { lose_context(); }, 0},
+        {"the views draw into a render target", [&] { target = surface_create(240, 160); v.surface = target; }, 6},
+        {"the top layer moves in it", [&] { top.y += 2; }, 6},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        for (int f = 0; f < 3; ++f) {
+            b.run(1);
+            const int vertices = last_frame_stats().vertices;
+            const image drawn = read_frame();
+            const image want = anew();
+            ASSERT_EQ(drawn.rgba, want.rgba) << "frame " << f;
+            if (f == 2) EXPECT_EQ(vertices, c.drawn_when_settled);
+        }
+    }
+    // A layer moving every frame is drawn every frame, over the still one copied in.
+    for (int f = 0; f < 3; ++f) {
+        top.x += 1;
+        b.run(1);
+        if (f > 0) EXPECT_EQ(last_frame_stats().vertices, 12) << "the moving layer and the target shown";
+        EXPECT_EQ(read_frame().rgba, anew().rgba);
+    }
+    // Over no colour of its own a view shows what its target held before: nothing is kept.
+    rt.set_shows_colour(false);
+    for (int f = 0; f < 3; ++f) b.run(1);
+    EXPECT_EQ(last_frame_stats().vertices, 18);
+    surface_free(target);
 }
 
 TEST_F(gl_test, a_strip_can_sample_the_target_its_view_draws_into) {

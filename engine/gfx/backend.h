@@ -71,6 +71,12 @@ public:
     virtual void surface_release(int) {}
     virtual region surface_region(int, bool, const region& = {-1, 0, 0, 1, 1}) { return {}; }
 
+    // The pixels of the current pass kept under a slot (0 to 7), and copied back into a later
+    // pass of the same size; false when the slot holds none of that size.
+    virtual void keep_pass(int) {}
+    virtual bool recall_pass(int) { return false; }
+    virtual void forget_pass(int) {}
+
     virtual bool read_pixels(image&) { return false; }
     virtual void lose_context() {}
     virtual frame_stats stats() const { return {}; }

@@ -77,6 +77,8 @@ struct state {
     std::vector<text::line> lines;
     std::vector<vtx> buf;
 
+    std::array<std::vector<double>, 8> backdrops;  // the full key each slot holds
+
     render_record rec;
     std::vector<view_port> frame_ports;
     // The layout record: drawing units to display pixels in the current pass (off inside a
@@ -846,6 +848,38 @@ void record_drawing(std::vector<drawn_item>* out) { st().record = out; }
 void set_drawing_owner(const void* owner) { st().owner = owner; }
 
 void clear_display(colour c) { be().clear(c, 1); }
+
+namespace {
+// A backdrop's key: the caller's, then the pass and the drawing state it was drawn under.
+std::vector<double> backdrop_key(const std::vector<double>& key) {
+    const state& S = st();
+    std::vector<double> k = key;
+    const pass& p = S.cur;
+    k.insert(k.end(), {double(p.surface), double(p.x), double(p.y), double(p.w), double(p.h), S.surface_scale,
+                       double(S.bl), double(S.shader)});
+    k.insert(k.end(), std::begin(p.m), std::end(p.m));
+    return k;
+}
+bool backdrop_slot(int slot) { return slot >= 0 && std::size_t(slot) < st().backdrops.size(); }
+}  // namespace
+
+void backdrop_keep(int slot, const std::vector<double>& key) {
+    if (!real() || !backdrop_slot(slot)) return;
+    st().backdrops[std::size_t(slot)] = backdrop_key(key);
+    be().keep_pass(slot);
+}
+
+bool backdrop_recall(int slot, const std::vector<double>& key) {
+    if (!real() || !backdrop_slot(slot)) return false;
+    const std::vector<double>& held = st().backdrops[std::size_t(slot)];
+    return !held.empty() && held == backdrop_key(key) && be().recall_pass(slot);
+}
+
+void backdrop_forget(int slot) {
+    if (!backdrop_slot(slot) || st().backdrops[std::size_t(slot)].empty()) return;
+    st().backdrops[std::size_t(slot)].clear();
+    be().forget_pass(slot);
+}
 
 void draw_background_layer(eng::background_id b, double x, double y, bool htiled, bool vtiled, double xscale,
                            double yscale, colour c, double alpha, double vx, double vy, double vw, double vh) {

@@ -356,11 +356,7 @@ public:
         flush();
         gl_surface s;
         s.w = w, s.h = h;
-        s.slot = new_texture(w, h, nullptr, GL_CLAMP_TO_EDGE);
-        glGenFramebuffers(1, &s.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texs_[std::size_t(s.slot)].id, 0);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        bool ok = new_target(w, h, s.slot, s.fbo);
         if (ok) {
             glDisable(GL_SCISSOR_TEST);
             glClearColor(0, 0, 0, 0);
@@ -398,12 +394,7 @@ public:
         // Reading a target while drawing into it is undefined in OpenGL: draw from a copy of
         // what it holds so far, of the part that is read (and a texel more for smooth sampling).
         flush();
-        if (!s.snap_fbo) {
-            s.snap_slot = new_texture(s.w, s.h, nullptr, GL_CLAMP_TO_EDGE);
-            glGenFramebuffers(1, &s.snap_fbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, s.snap_fbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texs_[std::size_t(s.snap_slot)].id, 0);
-        }
+        if (!s.snap_fbo) new_target(s.w, s.h, s.snap_slot, s.snap_fbo);
         auto texel = [](float t, int size, int round) {
             if (!std::isfinite(t)) return round > 0 ? size : 0;
             return std::clamp(int(round > 0 ? std::ceil(t * size) : std::floor(t * size)) + round, 0, size);
@@ -411,14 +402,53 @@ public:
         const int x0 = texel(used.u0, s.w, -1), y0 = texel(used.v0, s.h, -1);
         const int x1 = texel(used.u1, s.w, 1), y1 = texel(used.v1, s.h, 1);
         if (x1 > x0 && y1 > y0) {
-            glDisable(GL_SCISSOR_TEST);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.snap_fbo);
-            glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glEnable(GL_SCISSOR_TEST);
+            copy_rect(s.fbo, x0, y0, s.snap_fbo, x0, y0, x1 - x0, y1 - y0);
             target_dirty_ = true;
         }
         return {s.snap_slot, 0, 0, 1, 1};
+    }
+
+    // Pictures are kept and recalled by copying the pass's rectangle pixel for pixel, a plain
+    // copy in memory where the rasteriser can, rather than drawing them as a textured quad.
+    void keep_pass(int slot) override {
+        if (slot < 0 || std::size_t(slot) >= kept_.size()) return;
+        flush();
+        apply_target();
+        int x, y, w, h;
+        pass_rect(x, y, w, h);
+        gl_surface& k = kept_[std::size_t(slot)];
+        if (k.slot < 0 || k.w != w || k.h != h) {
+            forget_pass(slot);
+            k.w = w, k.h = h;
+            bool ok = new_target(w, h, k.slot, k.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, bound_fbo_);
+            if (!ok) {
+                forget_pass(slot);
+                return;
+            }
+        }
+        copy_rect(bound_fbo_, x, y, k.fbo, 0, 0, w, h);
+    }
+
+    bool recall_pass(int slot) override {
+        if (slot < 0 || std::size_t(slot) >= kept_.size()) return false;
+        gl_surface& k = kept_[std::size_t(slot)];
+        if (k.slot < 0) return false;
+        flush();
+        apply_target();
+        int x, y, w, h;
+        pass_rect(x, y, w, h);
+        if (k.w != w || k.h != h) return false;
+        copy_rect(k.fbo, 0, 0, bound_fbo_, x, y, w, h);
+        return true;
+    }
+
+    void forget_pass(int slot) override {
+        if (slot < 0 || std::size_t(slot) >= kept_.size()) return;
+        gl_surface& k = kept_[std::size_t(slot)];
+        if (k.fbo) glDeleteFramebuffers(1, &k.fbo);
+        free_texture(k.slot);
+        k = {};
     }
 
     bool read_pixels(image& out) override {
@@ -502,6 +532,16 @@ private:
             }
         texs_.push_back(t);
         return int(texs_.size()) - 1;
+    }
+
+    // A w x h texture and a framebuffer drawing into it, left bound; false when the framebuffer
+    // cannot be complete.
+    bool new_target(int w, int h, int& slot, GLuint& fbo) {
+        slot = new_texture(w, h, nullptr, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texs_[std::size_t(slot)].id, 0);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
     void free_texture(int slot) {
@@ -658,11 +698,29 @@ private:
         }
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         bound_fbo_ = fbo;
-        // The display's rows run bottom to top in OpenGL; render targets are kept top row
-        // first, so that texture row 0 is the picture's top.
-        int y = fbo ? pass_.y : out_h_ - (pass_.y + pass_.h);
-        glViewport(pass_.x, y, pass_.w, pass_.h);
-        glScissor(pass_.x, y, pass_.w, pass_.h);
+        int x, y, w, h;
+        pass_rect(x, y, w, h);
+        glViewport(x, y, w, h);
+        glScissor(x, y, w, h);
+    }
+
+    // The pass's rectangle in the bound framebuffer's own coordinates. The display's rows run
+    // bottom to top in OpenGL; render targets are kept top row first, so that texture row 0 is
+    // the picture's top.
+    void pass_rect(int& x, int& y, int& w, int& h) const {
+        x = pass_.x, w = pass_.w, h = pass_.h;
+        y = bound_fbo_ ? pass_.y : out_h_ - (pass_.y + pass_.h);
+    }
+
+    // Copies a w x h rectangle between framebuffers, rows as they lie, and binds the pass's
+    // framebuffer again.
+    void copy_rect(GLuint from, int fx, int fy, GLuint to, int tx, int ty, int w, int h) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        glBlitFramebuffer(fx, fy, fx + w, fy + h, tx, ty, tx + w, ty + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, bound_fbo_);
+        glEnable(GL_SCISSOR_TEST);
     }
 
     void flush() {
@@ -700,6 +758,9 @@ private:
 
     void release_all() {
         verts_.clear();
+        for (gl_surface& k : kept_)
+            if (k.fbo) glDeleteFramebuffers(1, &k.fbo);
+        kept_ = {};
         for (auto& [id, s] : surfaces_) {
             glDeleteFramebuffers(1, &s.fbo);
             if (s.snap_fbo) glDeleteFramebuffers(1, &s.snap_fbo);
@@ -737,6 +798,7 @@ private:
     std::unordered_map<long long, glyph_set> glyph_sets_;
     std::vector<glyph_space> glyph_spaces_;
     std::unordered_map<int, gl_surface> surfaces_;
+    std::array<gl_surface, 8> kept_;  // pictures of passes (keep_pass)
     int first_white_ = -1;
 
     int out_w_ = 960, out_h_ = 640;
