@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/gfx/draw.h"
 #include "engine/gfx/raster.h"
@@ -18,6 +19,17 @@ struct vtx {
     std::uint8_t add = 0;  // 255: added to what lies below (the backend sets it from the blend)
     std::uint8_t pad_[3] = {};
 };
+
+// A rectangle of texels, x0 and y0 in it, x1 and y1 past it.
+struct texel_rect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The parts of a premultiplied picture that hold any pixel, as rectangles of whole cells of
+// `cell` texels, each grown by the texel a smooth sample around it reads (wrapping round the
+// edges, as a tiled picture does). Outside them every sample of the picture is fully clear and
+// changes nothing it is drawn over. A picture without a clear cell gives one rectangle, itself.
+std::vector<texel_rect> covered_cells(const image& premultiplied, int cell);
 
 // A rectangle of a texture; slot -1 is none (draw untextured).
 struct region {
@@ -62,6 +74,8 @@ public:
 
     virtual region sprite_frame(eng::sprite_id, int) { return {}; }
     virtual region background(eng::background_id) { return {}; }
+    // Where a background's picture holds pixels (covered_cells), once it is made; none: anywhere.
+    virtual const std::vector<texel_rect>* background_cover(eng::background_id) { return nullptr; }
     virtual bool glyph(eng::font_id, double, char32_t, glyph_quad&) { return false; }
 
     // Render targets at pixel sizes; the region of one that is the pass's own target is a copy

@@ -340,7 +340,13 @@ public:
         atlas::blit_premultiplied(pm, im, {0, 0, 0});
         int slot = new_texture(pm.w, pm.h, pm.rgba.data(), GL_REPEAT);
         backgrounds_.emplace(b, slot);
+        covers_[b] = detail::covered_cells(pm, 16);
         return {slot, 0, 0, 1, 1};
+    }
+
+    const std::vector<detail::texel_rect>* background_cover(eng::background_id b) override {
+        auto it = covers_.find(b);
+        return it == covers_.end() ? nullptr : &it->second;
     }
 
     bool glyph(eng::font_id f, double q, char32_t c, glyph_quad& out) override {
@@ -779,6 +785,7 @@ private:
         sprite_regions_.clear();
         sprite_pages_ = 0;
         backgrounds_.clear();
+        covers_.clear();
         glyph_sets_.clear();
         glyph_spaces_.clear();
         first_white_ = b_slot_ = bound_tex_ = -1;
@@ -795,6 +802,7 @@ private:
     std::vector<std::vector<region>> sprite_regions_;
     std::size_t sprite_pages_ = 0;
     std::unordered_map<int, int> backgrounds_;
+    std::unordered_map<int, std::vector<detail::texel_rect>> covers_;
     std::unordered_map<long long, glyph_set> glyph_sets_;
     std::vector<glyph_space> glyph_spaces_;
     std::unordered_map<int, gl_surface> surfaces_;
