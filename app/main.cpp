@@ -7,18 +7,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 
 #include "core/game.h"
 #include "core/save.h"
 #include "core/starter.h"
 #include "engine/assets.h"
 #include "engine/audio/audio.h"
+#include "engine/gfx/pictures.h"
 #include "engine/gfx/raster.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/text.h"
 #include "engine/gfx/window.h"
 #include "engine/log.h"
 #include "engine/loop.h"
+#include "engine/mask.h"
 
 namespace {
 
@@ -35,9 +38,6 @@ std::string default_data_dir() {
     return DRAKMOOR_DATA_DIR;
 }
 
-}  // namespace
-
-namespace {
 int run(int argc, char** argv) {
     CLI::App app{"Drakmoor, a horizontally scrolling shoot-'em-up"};
     std::string platform = "desktop", display, save_dir, room, script_file, state_file, screenshot,
@@ -130,6 +130,15 @@ int run(int argc, char** argv) {
         std::cerr << "drakmoor: no room '" << room << "'\n";
         return 2;
     }
+    // The precise collision masks are drawn on worker threads while the game starts.
+    eng::precise_masks_wanted_all();
+    struct stop_masks {
+        ~stop_masks() { eng::precise_masks_stop(); }
+    } stop_masks_at_exit;
+
+    // A run that draws starts on its first pictures now, on other cores, while the rest of the
+    // start-up (the rooms, the sounds, the window and its OpenGL context) goes on here.
+    gfx::pictures::expect_drawing(!headless || !screenshot.empty());
 
     std::error_code ec;
     std::filesystem::create_directories(lo.save_dir, ec);
@@ -147,6 +156,14 @@ int run(int argc, char** argv) {
             std::cerr << e.what() << '\n';
             return 2;
         }
+    }
+
+    // The start-up room leads on to the first room at once: its pictures start drawing with it.
+    try {
+        rt.start(0);
+    } catch (const eng::data_error& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
     }
 
     // Sound comes with the window; a missing sound card leaves the game silent, not stopped.
@@ -174,7 +191,6 @@ int run(int argc, char** argv) {
     opt.script = script_file.empty() ? nullptr : &script;
     int code = 0;
     try {
-        rt.start(0);
         code = eng::run_loop(rt, opt);
     } catch (const eng::data_error& e) {
         std::cerr << e.what() << '\n';
@@ -203,6 +219,14 @@ int run(int argc, char** argv) {
 // A fault in the data names its file and line; nothing else may end the program by an uncaught
 // exception either.
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Large blocks (pictures, pages, sounds) go back to the system when freed. Left to itself the
+    // allocator raises this bound after the first large free, and the start-up's pictures then
+    // stay in the heap for good. Up to 4 MB of freed heap is kept for the frames to come, so the
+    // heap does not shrink and grow again every frame.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+#endif
     try {
         return run(argc, argv);
     } catch (const eng::data_error& e) {

@@ -60,7 +60,8 @@ void bm_track_one_second(benchmark::State& state) {
 }
 BENCHMARK(bm_track_one_second)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
-// The whole of open_device as the game does it: SDL audio, the mixer, every sound synthesized.
+// The whole of open_device as the game does it: SDL audio, the mixer, every sound synthesized
+// (on other cores, waited for here as the first sound played waits for them).
 void bm_open_device_dummy(benchmark::State& state) {
     ensure_assets();
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -69,11 +70,12 @@ void bm_open_device_dummy(benchmark::State& state) {
             state.SkipWithError("no audio device");
             break;
         }
+        audio::finish_synthesis();
         state.PauseTiming();
         audio::close_device();
         state.ResumeTiming();
     }
 }
-BENCHMARK(bm_open_device_dummy)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(bm_open_device_dummy)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace

@@ -13,16 +13,21 @@ struct bench_game {
     eng::runtime rt;
     std::string dir;
 
-    // Loads the data; `prepare` may add bench-only types before the run is installed. At debug
-    // level 2 the craft cannot die.
+    // The run's save place.
+    static std::string save_dir(const std::string& room) {
+        return (std::filesystem::temp_directory_path() / ("drakmoor-bench-" + room)).string();
+    }
+
+    // Loads the data; `prepare` may add bench-only types or write a save file before the run is
+    // installed. At debug level 2 the craft cannot die.
     template <class F>
     bench_game(const std::string& room, eng::platform plat, double zdebug, F&& prepare) {
         eng::log_quiet(true);
         eng::set_runtime(&rt);
         game::load_data(rt, DRAKMOOR_DATA_DIR);
-        prepare(rt);
-        dir = (std::filesystem::temp_directory_path() / ("drakmoor-bench-" + room)).string();
+        dir = save_dir(room);
         std::filesystem::create_directories(dir);
+        prepare(rt);
         game::launch_options lo;
         lo.platform = plat;  // on a phone the craft stays where it is put
         lo.save_dir = dir;

@@ -43,7 +43,6 @@ void frame_finish(benchmark::State& s) {
     gfx::end_frame();
     glFinish();
     s.counters["draw_calls"] = gfx::last_frame_stats().draw_calls;
-    s.counters["atlas_pages"] = gfx::last_frame_stats().atlas_pages;
 }
 
 // 2000 sprites turned, scaled and tinted, a tenth of them added: of every kind the game has
@@ -135,7 +134,8 @@ void bm_gfx_hud_text(benchmark::State& s) {
 }
 BENCHMARK(bm_gfx_hud_text)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Start-up: every sprite rendered through the recipe drawer and packed into pages.
+// Start-up without anything drawn ahead: the shaders compiled, the common page's sprites drawn
+// through the recipe drawer on the cores and uploaded (a launch draws them while its window opens).
 void bm_gfx_startup_atlas(benchmark::State& s) {
     if (eng::assets().source() != DRAKMOOR_DATA_DIR) eng::assets().load(DRAKMOOR_DATA_DIR);
     eng::set_display_size(960, 640);

@@ -37,6 +37,6 @@ void bm_frame_with_coins(benchmark::State& state) {
     }
     state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(bm_frame_with_coins)->Args({100, 0})->Args({500, 0})->Args({100, 60})->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_frame_with_coins)->Args({100, 0})->Args({500, 0})->Args({5000, 0})->Args({100, 60})->Unit(benchmark::kMillisecond);
 
 }  // namespace

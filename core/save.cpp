@@ -176,8 +176,8 @@ std::string fault_of(const std::string& path, const eng::ini_file& f) {
     if (fs::is_directory(st)) return "is a folder, not a file";
     if (!fs::is_regular_file(st)) return "is not a regular file";
     if (f.damaged() || !f.loaded()) return "cannot be read";
-    if (!f.ends_cleanly()) return "ends inside a line";
     if (f.key_count(save_section) == 0) return "holds no progress";
+    if (!f.ends_cleanly()) return "ends inside a line";
     const std::string& last = save_keys().back();
     if (!f.has_key(save_section, last)) return "is incomplete: it ends before its last key, " + last;
     return {};
@@ -296,8 +296,8 @@ void open_save_for_reading(eng::ini_file& f) {
     const std::string no_backup = bak_fault == "is missing" ? " and has no backup" : " and its backup " + bak_fault;
     if (fault == "ends inside a line" || fault.rfind("is incomplete", 0) == 0) {
         // Without a complete backup the whole lines are the best there is; the cut one is dropped.
-        log_once("save file " + path + " " + fault + no_backup + "; keeping its " +
-                 std::to_string(f.key_count(save_section)) + " whole lines");
+        log_once("save file " + path + " " + fault + no_backup + "; keeping the " +
+                 std::to_string(f.key_count(save_section)) + " values of its whole lines");
         return;
     }
     log_once("save file " + path + " " + fault + no_backup + "; starting from the defaults");

@@ -30,10 +30,6 @@ void collect_children(const std::vector<data_line>& lines, std::size_t& i, V& ou
 const std::string& data_dir() { return data_dir_ref(); }
 void set_data_dir(const std::string& dir) { data_dir_ref() = dir; }
 
-asset_db& assets() {
-    static asset_db db;
-    return db;
-}
 
 int asset_db::find(const name_map& m, std::string_view n) {
     auto it = m.find(n);
@@ -61,7 +57,7 @@ void asset_db::add_manifest(const std::vector<data_line>& lines) {
         const std::string& kind = l.at(0);
         const std::string& name = l.at(1);
         if (kind == "sprite") {
-            // sprite NAME W H XORIG YORIG [frames N] [mask KIND] [bbox L T R B]
+            // sprite NAME W H XORIG YORIG [frames N] [mask KIND] [bbox L T R B] [page NAME[,NAME..]]
             sprite_info s;
             s.name = name;
             s.where = l;
@@ -86,6 +82,14 @@ void asset_db::add_manifest(const std::vector<data_line>& lines) {
                     s.bottom = l.num(k + 4);
                     k += 4;
                     if (s.right <= s.left || s.bottom <= s.top) l.fail("empty bbox");
+                } else if (key == "page") {
+                    const std::string& list = l.at(++k);
+                    for (std::size_t a = 0; a <= list.size();) {
+                        std::size_t b = std::min(list.find(',', a), list.size());
+                        if (b == a) l.fail("empty page name in '" + list + "'");
+                        s.pages.push_back(list.substr(a, b - a));
+                        a = b + 1;
+                    }
                 } else {
                     l.fail("unknown sprite option '" + key + "'");
                 }
@@ -129,6 +133,12 @@ void asset_db::add_manifest(const std::vector<data_line>& lines) {
             l.fail("unknown record '" + kind + "'");
         }
     }
+}
+
+bool asset_db::has_page(std::string_view page) const {
+    for (const sprite_info& s : sprites_)
+        if (std::find(s.pages.begin(), s.pages.end(), page) != s.pages.end()) return true;
+    return false;
 }
 
 void asset_db::add_paths(const std::vector<data_line>& lines) {
@@ -214,16 +224,28 @@ void build_path(path_info& p) {
 }
 
 path_point path_point_at(const path_info& p, double t) {
+    std::size_t seg = 0;
+    return path_point_at(p, t, seg);
+}
+
+path_point path_point_at(const path_info& p, double t, std::size_t& at) {
     if (p.line.empty()) return {};
     if (p.length <= 0 || t <= 0) return p.line.front();
     if (t >= 1) return p.line.back();
     double d = t * p.length;
-    std::size_t lo = 0, hi = p.cumlen.size() - 1;
-    while (hi - lo > 1) {
-        std::size_t mid = (lo + hi) / 2;
-        if (p.cumlen[mid] <= d) lo = mid;
-        else hi = mid;
-    }
+    // The segment runs from the last point whose length so far is at most d to the next.
+    const std::size_t last = p.cumlen.size() - 1;
+    std::size_t lo = 0, hi = last;
+    auto ends_here = [&](std::size_t k) { return k < last && p.cumlen[k] <= d && !(p.cumlen[k + 1] <= d); };
+    if (ends_here(at)) lo = at, hi = at + 1;
+    else if (ends_here(at + 1)) lo = at + 1, hi = at + 2;
+    else
+        while (hi - lo > 1) {
+            std::size_t mid = (lo + hi) / 2;
+            if (p.cumlen[mid] <= d) lo = mid;
+            else hi = mid;
+        }
+    at = lo;
     double seg = p.cumlen[hi] - p.cumlen[lo];
     double f = seg > 0 ? (d - p.cumlen[lo]) / seg : 0;
     const path_point& a = p.line[lo];

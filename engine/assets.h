@@ -36,6 +36,9 @@ struct sprite_info {
     // The mask's bounding box in sprite pixels (inclusive left/top, exclusive right/bottom).
     double left = 0, top = 0, right = 1, bottom = 1;
     std::vector<frame_bits> precise;   // per frame, filled once the pictures are rendered
+    // The texture pages the pictures go on ("page A,B" in the record; none: the common page,
+    // always there). Rooms name the pages they draw from.
+    std::vector<std::string> pages;
     std::vector<data_line> recipe;     // how the picture is drawn (the sprite renderer reads it)
     data_line where;                   // the manifest line, for errors
 };
@@ -110,6 +113,9 @@ public:
     void add_manifest(const std::vector<data_line>& lines);
     void add_paths(const std::vector<data_line>& lines);
 
+    // Whether some sprite is on the texture page of that name.
+    bool has_page(std::string_view page) const;
+
     // Name lookups that fail with the line's file and number.
     sprite_id need_sprite(const data_line& l, std::size_t i) const;
     background_id need_background(const data_line& l, std::size_t i) const;
@@ -128,7 +134,11 @@ private:
     std::string source_;
 };
 
-asset_db& assets();
+// The database of the process; reached many times a frame, so the look-up is inline.
+inline asset_db& assets() {
+    static asset_db db;
+    return db;
+}
 
 // Where the game's data files live (rooms/, assets/); set by the program at start.
 const std::string& data_dir();
@@ -138,5 +148,8 @@ void set_data_dir(const std::string& dir);
 void build_path(path_info& p);
 // The point at position t (0 .. 1) along a built path, relative to its first point when asked.
 path_point path_point_at(const path_info& p, double t);
+// The same, looking first where the last point was found (a follower moves along a little at
+// a time); seg is kept up to date.
+path_point path_point_at(const path_info& p, double t, std::size_t& seg);
 
 }  // namespace eng

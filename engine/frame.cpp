@@ -155,7 +155,7 @@ void runtime::run_motion() {
             if (!p || p->length <= 0) {
                 in->path_index = no_resource;
             } else {
-                path_point here = path_point_at(*p, in->path_position);
+                path_point here = path_point_at(*p, in->path_position, in->path_seg_);
                 double step = in->path_speed * (here.speed / 100.0) / (p->length * in->path_scale);
                 in->path_position += step;
                 bool ended = in->path_position > 1 || in->path_position < 0;
@@ -186,11 +186,12 @@ void runtime::run_motion() {
                             break;
                     }
                 }
-                path_point q = path_point_at(*p, in->path_position);
+                path_point q = path_point_at(*p, in->path_position, in->path_seg_);
                 double nx = in->path_xoff_ + q.x * in->path_scale;
                 double ny = in->path_yoff_ + q.y * in->path_scale;
                 if (nx != in->x || ny != in->y) {
-                    in->dir_ = point_direction(in->x, in->y, nx, ny);
+                    in->step_[0] = in->x, in->step_[1] = in->y, in->step_[2] = nx, in->step_[3] = ny;
+                    in->step_owed_ = true;
                     in->last_hs_ = in->last_vs_ = 0;
                 }
                 in->x = nx, in->y = ny;

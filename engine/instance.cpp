@@ -31,6 +31,10 @@ double instance::speed() const { return std::hypot(hspeed, vspeed); }
 double instance::direction() const {
     if (hspeed != 0 || vspeed != 0) return point_direction(0, 0, hspeed, vspeed);
     if (last_hs_ != 0 || last_vs_ != 0) return point_direction(0, 0, last_hs_, last_vs_);
+    if (step_owed_) {
+        dir_ = point_direction(step_[0], step_[1], step_[2], step_[3]);
+        step_owed_ = false;
+    }
     return dir_;
 }
 
@@ -41,9 +45,11 @@ double clean(double v) { return std::fabs(v) < 1e-12 ? 0 : v; }
 
 void instance::motion_set(double dir, double spd) {
     dir_ = wrap_degrees(dir);
+    step_owed_ = false;
     last_hs_ = last_vs_ = 0;
-    hspeed = clean(lengthdir_x(spd, dir_));
-    vspeed = clean(lengthdir_y(spd, dir_));
+    const turn_of t = turn(dir_);
+    hspeed = clean(spd * t.c);    // lengthdir_x
+    vspeed = clean(-spd * t.s);   // lengthdir_y
 }
 
 void instance::set_speed(double s) { motion_set(direction(), s); }
@@ -51,8 +57,9 @@ void instance::set_speed(double s) { motion_set(direction(), s); }
 void instance::set_direction(double d) { motion_set(d, speed()); }
 
 void instance::motion_add(double dir, double spd) {
-    hspeed += lengthdir_x(spd, dir);
-    vspeed += lengthdir_y(spd, dir);
+    const turn_of t = turn(dir);
+    hspeed += spd * t.c;
+    vspeed += -spd * t.s;
     if (hspeed != 0 || vspeed != 0) last_hs_ = hspeed, last_vs_ = vspeed;
 }
 
@@ -120,25 +127,38 @@ void instance::destroy() { rt().destroy(this); }
 
 // ---- collision ----------------------------------------------------------------------------------
 
-placed_mask instance::mask_at(double px, double py) const {
+placed_mask instance::mask_at(double px, double py, bool with_frame) const {
     sprite_id m = mask_index != no_resource ? mask_index : sprite_index;
     placed_mask pm;
     pm.spr = assets().sprite_at(m);
-    pm.frame = pm.spr ? int(std::floor(image_index)) % std::max(1, pm.spr->frames) : 0;
-    if (pm.frame < 0) pm.frame += pm.spr ? pm.spr->frames : 1;
+    // Only a precise mask has a shape per frame.
+    if (with_frame && pm.spr && pm.spr->mask == mask_kind::precise && pm.spr->frames > 1) {
+        pm.frame = int(std::floor(image_index)) % pm.spr->frames;
+        if (pm.frame < 0) pm.frame += pm.spr->frames;
+    }
     pm.x = px, pm.y = py;
     pm.xscale = image_xscale, pm.yscale = image_yscale, pm.angle = image_angle;
     return pm;
 }
 
-rect instance::bbox() const { return mask_at(x, y).bbox(); }
+rect instance::bbox() const {
+    // The broad phase's box stands while nothing that places the mask has changed.
+    if (cx0_ <= cx1_ && key_x_ == x && key_y_ == y && key_xs_ == image_xscale && key_ys_ == image_yscale &&
+        key_ang_ == image_angle && key_spr_ == sprite_index && key_mask_ == mask_index)
+        return box_;
+    return mask_at(x, y).bbox();
+}
+
+rect instance::bbox_at(const placed_mask& m) const { return m.x == x && m.y == y ? bbox() : m.bbox(); }
 
 bool instance::place_meeting(double px, double py, object_id obj) const {
-    return rt().collide(mask_at(px, py), obj, this) != nullptr;
+    placed_mask m = mask_at(px, py);
+    return m.valid() && rt().meets(m, bbox_at(m), obj, this);
 }
 
 instance* instance::instance_place(double px, double py, object_id obj) const {
-    return rt().collide(mask_at(px, py), obj, this);
+    placed_mask m = mask_at(px, py);
+    return m.valid() ? rt().collide(m, bbox_at(m), obj, this) : nullptr;
 }
 
 double instance::distance_to_object(object_id obj) const {

@@ -108,8 +108,12 @@ public:
     void destroy();
 
     // Collision against other instances, with this instance's mask placed at (px, py).
-    placed_mask mask_at(double px, double py) const;
+    placed_mask mask_at(double px, double py) const { return mask_at(px, py, true); }
+    // with_frame false: the frame is left at 0 (the broad phase wants the box alone).
+    placed_mask mask_at(double px, double py, bool with_frame) const;
     rect bbox() const;
+    // The box of a mask of this instance's, placed by mask_at.
+    rect bbox_at(const placed_mask& m) const;
     bool place_meeting(double px, double py, object_id obj) const;
     instance* instance_place(double px, double py, object_id obj) const;
     double distance_to_object(object_id obj) const;
@@ -121,7 +125,12 @@ private:
     std::uint32_t slot_ = 0, gen_ = 0;
     std::uint64_t serial_ = 0;
     bool dead_ = false, active_ = true, placed_ = false;
-    double dir_ = 0;                 // direction kept at speed 0
+    mutable double dir_ = 0;         // direction kept at speed 0
+    // A path's last step, from (0, 1) to (2, 3): its direction is worked out when asked for,
+    // which most followers of a path never do.
+    double step_[4] = {0, 0, 0, 0};
+    mutable bool step_owed_ = false;
+    std::size_t path_seg_ = 0;       // where on its path the last point was found
     double last_hs_ = 0, last_vs_ = 0;  // the last motion that had a speed, for the same
     // What the broad-phase box was computed from, to skip unchanged instances.
     double key_x_ = 0, key_y_ = 0, key_xs_ = 0, key_ys_ = 0, key_ang_ = 0;

@@ -3,16 +3,26 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
+#include "engine/gfx/renderer.h"
 #include "engine/log.h"
 
 namespace eng {
 
 namespace {
+// Taken while the program's statics are made, before main runs: where the launch began.
+const auto launched = std::chrono::steady_clock::now();
+
 std::function<std::unique_ptr<window_backend>()>& backend_maker() {
     static std::function<std::unique_ptr<window_backend>()> m;
     return m;
+}
+
+void log_first_frame() {
+    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
+    logs("first frame drawn ", std::llround(ms), " ms after launch");
 }
 }  // namespace
 
@@ -44,8 +54,10 @@ int run_loop(runtime& r, const loop_options& o) {
         if (o.script) o.script->feed(r.frame_count());
         r.frame();
         ++done;
+        const bool first_drawn = done == 1 && (win || gfx::drawing_for_real());
         if (win) {
             win->present();
+            if (first_drawn) log_first_frame();
             // Measured frame rate, once a second.
             ++fps_frames;
             auto now = clock::now();
@@ -58,6 +70,10 @@ int run_loop(runtime& r, const loop_options& o) {
             if (next > now) std::this_thread::sleep_until(next);
             else if (now - next > step * 5) next = now;  // far behind: do not race to catch up
         } else {
+            if (first_drawn) {
+                gfx::finish_drawing();
+                log_first_frame();
+            }
             r.set_fps(60);
         }
     }

@@ -14,7 +14,7 @@ struct rect {
 
 struct placed_mask {
     const sprite_info* spr = nullptr;  // null: no mask, never overlaps
-    int frame = 0;
+    int frame = 0;                     // whose bits a precise mask tests (other masks have one shape)
     double x = 0, y = 0, xscale = 1, yscale = 1, angle = 0;
 
     bool valid() const { return spr && spr->mask != mask_kind::none && xscale != 0 && yscale != 0; }
@@ -25,7 +25,24 @@ struct placed_mask {
 };
 
 bool overlap(const placed_mask& a, const placed_mask& b);
+// The same, a's box (and b's) already worked out (a query tests one mask against many).
+bool overlap(const placed_mask& a, const rect& abox, const placed_mask& b);
+bool overlap(const placed_mask& a, const rect& abox, const placed_mask& b, const rect& bbox);
 bool overlap_rect(const placed_mask& a, const rect& r);
+
+// Precise masks are drawn from the sprites' pictures, which takes milliseconds for a large
+// sprite: they are made on worker threads ahead of their first overlap test. A sprite is asked
+// for when an instance takes it on; asking for all of them (the program does at start-up) queues
+// the rest behind those. A test that needs a mask not made yet waits for it, or makes it itself
+// when no worker has begun it. Sprites outside the asset database are made where needed.
+void precise_mask_wanted(const sprite_info& s);
+void precise_masks_wanted_all();
+// Fills s.precise, from the worker's result or on the spot.
+void precise_mask_ready(sprite_info& s);
+// Stops the workers after the masks they are drawing (the program's end; queued ones are dropped).
+void precise_masks_stop();
+// Whether every mask asked for is made.
+bool precise_masks_idle();
 
 // The distance between two boxes, 0 while they overlap.
 double rect_distance(const rect& a, const rect& b);

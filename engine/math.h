@@ -13,6 +13,14 @@ inline double radtodeg(double r) { return r * 180.0 / pi; }
 inline double lengthdir_x(double len, double dir) { return len * std::cos(degtorad(dir)); }
 inline double lengthdir_y(double len, double dir) { return -len * std::sin(degtorad(dir)); }
 
+// The cosine and sine of an angle in degrees, exactly as above. Instances move and turn by the
+// same angles frame after frame (gravity, a turning mine, a bullet's course): the last angles
+// seen are kept.
+struct turn_of {
+    double c, s;
+};
+turn_of turn(double deg);
+
 // Direction from (x1, y1) to (x2, y2) in degrees, 0 to 360.
 inline double point_direction(double x1, double y1, double x2, double y2) {
     double d = radtodeg(std::atan2(-(y2 - y1), x2 - x1));

@@ -1,10 +1,46 @@
 // The two random generators: one for play (seeded, replayable), one for visuals only.
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <initializer_list>
-#include <random>
 
 namespace eng {
+
+// The 64-bit Mersenne twister, number for number the sequence of std::mt19937_64 from the same
+// seed; its refill is written without a branch on each word's low bit, which the standard
+// library's takes at random and which showed in frames that make many particles.
+class mt64 {
+public:
+    explicit mt64(std::uint64_t s = 5489u) { seed(s); }
+    void seed(std::uint64_t s) {
+        x_[0] = s;
+        for (std::size_t i = 1; i < n; ++i) x_[i] = 6364136223846793005ull * (x_[i - 1] ^ (x_[i - 1] >> 62)) + i;
+        p_ = n;
+    }
+    std::uint64_t operator()() {
+        if (p_ >= n) refill();
+        std::uint64_t z = x_[p_++];
+        z ^= (z >> 29) & 0x5555555555555555ull;
+        z ^= (z << 17) & 0x71d67fffeda60000ull;
+        z ^= (z << 37) & 0xfff7eee000000000ull;
+        return z ^ (z >> 43);
+    }
+
+private:
+    static constexpr std::size_t n = 312, m = 156;
+    static std::uint64_t twist(std::uint64_t lo_word, std::uint64_t hi_word, std::uint64_t far) {
+        std::uint64_t y = (lo_word & 0xffffffff80000000ull) | (hi_word & 0x7fffffffull);
+        return far ^ (y >> 1) ^ ((0 - (y & 1)) & 0xb5026f5aa96619e9ull);
+    }
+    void refill() {
+        for (std::size_t k = 0; k < n - m; ++k) x_[k] = twist(x_[k], x_[k + 1], x_[k + m]);
+        for (std::size_t k = n - m; k < n - 1; ++k) x_[k] = twist(x_[k], x_[k + 1], x_[k + m - n]);
+        x_[n - 1] = twist(x_[n - 1], x_[0], x_[m - 1]);
+        p_ = 0;
+    }
+    std::uint64_t x_[n];
+    std::size_t p_ = n;
+};
 
 class rng {
 public:
@@ -30,7 +66,7 @@ public:
     }
 
 private:
-    std::mt19937_64 gen_;
+    mt64 gen_;
 };
 
 // Play randomness: everything that changes the game's outcome.

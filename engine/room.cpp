@@ -12,6 +12,7 @@ namespace eng {
 // view N X Y W H [port PX PY PW PH] [angle A]
 // layer N BACKGROUND [x X] [y Y] [hspeed S] [vspeed S] [alpha A] [tile none|h|v|both] [scale SX SY] [foreground] [hidden]
 // code NAME
+// pages PAGE [PAGE ...]
 // OBJECT X Y [scale SX SY] [angle A]
 room_data parse_room(const std::vector<data_line>& lines, const std::string& name, const registry& reg) {
     room_data r;
@@ -81,6 +82,12 @@ room_data parse_room(const std::vector<data_line>& lines, const std::string& nam
             if (b.alpha < 0 || b.alpha > 1) l.fail("layer alpha must lie in 0..1");
         } else if (k == "code") {
             r.code = l.at(1);
+        } else if (k == "pages") {
+            for (std::size_t i = 1; i < l.size(); ++i) {
+                if (!assets().has_page(l.tok[i])) l.fail("no sprite is on page '" + l.tok[i] + "'");
+                r.pages.push_back(l.tok[i]);
+            }
+            if (r.pages.empty()) l.fail("pages wants at least one page name");
         } else {
             object_id obj = reg.find(k);
             if (obj == no_object) l.fail("unknown keyword or object type '" + k + "'");

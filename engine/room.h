@@ -49,6 +49,8 @@ struct room_data {
     std::array<view_def, 8> views{};
     std::array<bg_layer, 8> layers{};
     std::string code;  // name of the room's creation code, or empty
+    // The texture pages the room draws from besides the common one: made ready as it starts.
+    std::vector<std::string> pages;
     std::vector<placed_instance> placed;
 };
 

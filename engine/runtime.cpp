@@ -7,21 +7,17 @@
 
 #include "engine/assets.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/pictures.h"
 #include "engine/gfx/renderer.h"
 #include "engine/log.h"
 #include "engine/math.h"
 
 namespace eng {
 
-namespace {
-runtime* g_runtime = nullptr;
-}
+runtime* detail::current_runtime = nullptr;
 
-runtime& rt() {
-    if (!g_runtime) throw std::logic_error("no runtime");
-    return *g_runtime;
-}
-void set_runtime(runtime* r) { g_runtime = r; }
+void detail::no_runtime() { throw std::logic_error("no runtime"); }
+void set_runtime(runtime* r) { detail::current_runtime = r; }
 
 runtime::runtime() { grid_reset(960, 640); }
 
@@ -31,13 +27,15 @@ void room_goto(std::string_view name) {
     else rt().room_goto(r);
 }
 runtime::~runtime() {
-    if (g_runtime == this) g_runtime = nullptr;
+    if (detail::current_runtime == this) detail::current_runtime = nullptr;
 }
 
 void runtime::reset() {
     storage_.clear();
     order_.clear();
     by_type_.clear();
+    members_.clear();
+    family_lists_.clear();
     slots_.clear();
     free_slots_.clear();
     async_.clear();
@@ -131,9 +129,23 @@ void runtime::leave_room() {
     for (std::uint32_t i = std::uint32_t(slots_.size()); i-- > 0;) free_slots_.push_back(i);
     order_.clear();
     for (auto& l : by_type_) l.clear();
+    for (auto& l : members_) l.clear();
     storage_.clear();
     for (auto& c : grid_) c.clear();
     has_dead_ = false;
+}
+
+namespace {
+std::vector<background_id> layer_backgrounds(const room_data& rd) {
+    std::vector<background_id> shown;
+    for (const bg_layer& l : rd.layers)
+        if (l.bg >= 0) shown.push_back(l.bg);
+    return shown;
+}
+}  // namespace
+
+void runtime::prepare_room(room_id r) const {
+    if (const room_data* rd = room_at(r)) gfx::pictures::room_ahead(rd->pages, layer_backgrounds(*rd));
 }
 
 void runtime::enter_room(room_id r) {
@@ -146,6 +158,8 @@ void runtime::enter_room(room_id r) {
     bg_colour_ = rd->bg_colour;
     show_colour_ = rd->show_colour;
     grid_reset(room_w_, room_h_);
+    // The room's pages and layer pictures start drawing now, while its instances are created.
+    gfx::pictures::room_entered(rd->pages, layer_backgrounds(*rd));
 
     // Every placed instance exists before the first create handler runs.
     std::vector<instance*> placed;
@@ -216,6 +230,8 @@ instance* runtime::spawn(object_id obj, double x, double y) {
     in->mask_index = d.mask;
     in->depth = d.depth;
     in->visible = d.visible;
+    // Its precise mask, if it has one, is drawn ahead of its first overlap test.
+    if (const sprite_info* m = assets().sprite_at(d.mask != no_resource ? d.mask : d.sprite)) precise_mask_wanted(*m);
     std::uint32_t s;
     if (!free_slots_.empty()) {
         s = free_slots_.back();
@@ -229,8 +245,17 @@ instance* runtime::spawn(object_id obj, double x, double y) {
     in->gen_ = slots_[s].gen;
     storage_.push_back(std::move(p));
     order_.push_back(in);
-    if (by_type_.size() < reg_.size()) by_type_.resize(reg_.size());
+    if (by_type_.size() < reg_.size()) {
+        by_type_.resize(reg_.size());
+        members_.resize(reg_.size());
+        family_lists_.resize(reg_.size());
+        for (std::size_t t = 0; t < reg_.size(); ++t)
+            family_lists_[t] = reg_.at(object_id(t)).family.size() > 1 ? &members_[t] : &by_type_[t];
+    }
     by_type_[std::size_t(obj)].push_back(in);
+    for_lineage(obj, [&](object_id a) {
+        if (reg_.at(a).family.size() > 1) members_[std::size_t(a)].push_back(in);
+    });
     return in;
 }
 
@@ -259,15 +284,26 @@ void runtime::destroy(instance* i) {
 void runtime::free_dead() {
     if (!has_dead_) return;
     has_dead_ = false;
-    std::erase_if(order_, [](instance* i) { return i->dead_; });
-    for (auto& l : by_type_) std::erase_if(l, [](instance* i) { return i->dead_; });
+    auto dead = [](instance* i) { return i->dead_; };
+    std::erase_if(order_, dead);
+    // Only the lists of the types that lost instances (and of their groups) are swept.
+    swept_.resize(reg_.size());
+    swept_types_.clear();
     for (auto& p : storage_) {
         if (p->dead_) {
             slot& s = slots_[p->slot_];
             s.p = nullptr;
             ++s.gen;
             free_slots_.push_back(p->slot_);
+            for_lineage(p->type_, [&](object_id a) {
+                if (!swept_[std::size_t(a)]) swept_[std::size_t(a)] = 1, swept_types_.push_back(a);
+            });
         }
+    }
+    for (object_id t : swept_types_) {
+        std::erase_if(by_type_[std::size_t(t)], dead);
+        std::erase_if(members_[std::size_t(t)], dead);
+        swept_[std::size_t(t)] = 0;
     }
     std::erase_if(storage_, [](const std::unique_ptr<instance>& p) { return p->dead_; });
 }
@@ -278,27 +314,20 @@ std::size_t runtime::live_count() const {
     return n;
 }
 
+
 int runtime::count(object_id obj) const {
-    if (obj < 0 || std::size_t(obj) >= reg_.size()) return 0;
+    const std::vector<instance*>* l = family_list(obj);
+    if (!l) return 0;
     int n = 0;
-    for (object_id t : reg_.at(obj).family)
-        if (std::size_t(t) < by_type_.size())
-            for (instance* i : by_type_[std::size_t(t)]) n += i->active();
+    for (instance* i : *l) n += i->active();
     return n;
 }
 
 instance* runtime::first(object_id obj) const {
-    if (obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
-    instance* best = nullptr;
-    for (object_id t : reg_.at(obj).family) {
-        if (std::size_t(t) >= by_type_.size()) continue;
-        for (instance* i : by_type_[std::size_t(t)]) {
-            if (!i->active()) continue;
-            if (!best || i->serial_ < best->serial_) best = i;
-            break;
-        }
-    }
-    return best;
+    if (const std::vector<instance*>* l = family_list(obj))
+        for (instance* i : *l)
+            if (i->active()) return i;
+    return nullptr;
 }
 
 instance* runtime::nth(object_id obj, int n) const {
@@ -318,14 +347,9 @@ std::vector<instance*> runtime::all(object_id obj) const {
 
 void runtime::gather(object_id obj, std::vector<instance*>& out) const {
     out.clear();
-    if (obj < 0 || std::size_t(obj) >= reg_.size()) return;
-    const auto& fam = reg_.at(obj).family;
-    for (object_id t : fam)
-        if (std::size_t(t) < by_type_.size())
-            for (instance* i : by_type_[std::size_t(t)])
-                if (i->active()) out.push_back(i);
-    if (fam.size() > 1)
-        std::sort(out.begin(), out.end(), [](instance* a, instance* b) { return a->serial_ < b->serial_; });
+    if (const std::vector<instance*>* l = family_list(obj))
+        for (instance* i : *l)
+            if (i->active()) out.push_back(i);
 }
 
 instance* runtime::nearest(double px, double py, object_id obj) const {
@@ -368,8 +392,9 @@ namespace {
 // The grid cell of a coordinate, held to the grid in reals before it becomes a whole number: an
 // instance far outside the room (or at a coordinate that is not finite) lands in an edge cell.
 int grid_cell(double v, double origin, double cell, int cells) {
-    double c = std::floor((v - origin) / cell);
-    return c > 0 ? (c < cells - 1 ? int(c) : cells - 1) : 0;
+    // Between 0 and the last cell, taking the whole part is rounding down.
+    double c = (v - origin) / cell;
+    return c >= 1 ? (c < cells - 1 ? int(c) : cells - 1) : 0;
 }
 }  // namespace
 
@@ -391,24 +416,15 @@ void runtime::grid_visit(const rect& r, F&& f) const {
             for (instance* i : grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)]) f(i);
 }
 
-void runtime::grid_insert(instance* i) {
-    placed_mask m = i->mask_at(i->x, i->y);
-    if (!m.valid()) {
-        i->cx0_ = 0, i->cx1_ = -1;
-        return;
-    }
-    rect r = m.bbox();
+void runtime::grid_insert(instance* i, const rect& r, int x0, int x1, int y0, int y1) {
     if (!std::isfinite(r.left) || !std::isfinite(r.right) || !std::isfinite(r.top) || !std::isfinite(r.bottom)) {
         i->cx0_ = 0, i->cx1_ = -1;
         return;
     }
     i->box_ = r;
-    i->cx0_ = grid_cell(r.left, gx0_, cell_, gw_);
-    i->cx1_ = grid_cell(r.right, gx0_, cell_, gw_);
-    i->cy0_ = grid_cell(r.top, gy0_, cell_, gh_);
-    i->cy1_ = grid_cell(r.bottom, gy0_, cell_, gh_);
-    for (int cy = i->cy0_; cy <= i->cy1_; ++cy)
-        for (int cx = i->cx0_; cx <= i->cx1_; ++cx) grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)].push_back(i);
+    i->cx0_ = x0, i->cx1_ = x1, i->cy0_ = y0, i->cy1_ = y1;
+    for (int cy = y0; cy <= y1; ++cy)
+        for (int cx = x0; cx <= x1; ++cx) grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)].push_back(i);
 }
 
 void runtime::grid_remove(instance* i) {
@@ -430,59 +446,76 @@ void runtime::touched(instance* i) {
     if (i->key_x_ == i->x && i->key_y_ == i->y && i->key_xs_ == i->image_xscale && i->key_ys_ == i->image_yscale &&
         i->key_ang_ == i->image_angle && i->key_spr_ == i->sprite_index && i->key_mask_ == i->mask_index)
         return;
+    if (i->key_spr_ != i->sprite_index || i->key_mask_ != i->mask_index)
+        if (const sprite_info* m = assets().sprite_at(i->mask_index != no_resource ? i->mask_index : i->sprite_index))
+            precise_mask_wanted(*m);
     i->key_x_ = i->x, i->key_y_ = i->y, i->key_xs_ = i->image_xscale, i->key_ys_ = i->image_yscale;
     i->key_ang_ = i->image_angle, i->key_spr_ = i->sprite_index, i->key_mask_ = i->mask_index;
-    placed_mask m = i->mask_at(i->x, i->y);
-    if (m.valid()) {
-        rect r = m.bbox();
-        int x0 = grid_cell(r.left, gx0_, cell_, gw_);
-        int x1 = grid_cell(r.right, gx0_, cell_, gw_);
-        int y0 = grid_cell(r.top, gy0_, cell_, gh_);
-        int y1 = grid_cell(r.bottom, gy0_, cell_, gh_);
-        if (x0 == i->cx0_ && x1 == i->cx1_ && y0 == i->cy0_ && y1 == i->cy1_) {
-            i->box_ = r;
-            return;
-        }
-    } else if (i->cx1_ < i->cx0_) {
+    placed_mask m = i->mask_at(i->x, i->y, false);
+    if (!m.valid()) {
+        if (i->cx0_ <= i->cx1_) grid_remove(i);
+        return;
+    }
+    rect r = m.bbox();
+    int x0 = grid_cell(r.left, gx0_, cell_, gw_);
+    int x1 = grid_cell(r.right, gx0_, cell_, gw_);
+    int y0 = grid_cell(r.top, gy0_, cell_, gh_);
+    int y1 = grid_cell(r.bottom, gy0_, cell_, gh_);
+    if (x0 == i->cx0_ && x1 == i->cx1_ && y0 == i->cy0_ && y1 == i->cy1_) {
+        i->box_ = r;
         return;
     }
     grid_remove(i);
-    grid_insert(i);
+    grid_insert(i, r, x0, x1, y0, y1);
 }
 
 namespace {
 constexpr int small_family = 12;
 }
 
-instance* runtime::collide(const placed_mask& m, object_id obj, const instance* self) const {
-    if (!m.valid() || obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
-    rect r = m.bbox();
-    instance* best = nullptr;
+template <bool any>
+instance* runtime::find_overlap(const placed_mask& m, const rect& r, object_id obj, const instance* self) const {
+    if (obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
+    const std::vector<instance*>* l = family_list(obj);
+    if (!l || l->empty()) return nullptr;
     // Each candidate's box is kept current by touched() after every handler and the motion.
-    auto test = [&](instance* o) {
-        if (o == self || !o->active() || !reg_.is_a(o->type_, obj)) return;
-        if (best && o->serial_ > best->serial_) return;
-        if (o->cx1_ < o->cx0_ || !o->box_.overlaps(r)) return;
-        if (overlap(m, o->mask_at(o->x, o->y))) best = o;
+    auto hit = [&](instance* o) {
+        return o != self && o->active() && o->cx0_ <= o->cx1_ && o->box_.overlaps(r) &&
+               overlap(m, r, o->mask_at(o->x, o->y), o->bbox());
     };
-    // Few candidates: test them directly; many: through the grid.
-    std::size_t n = 0;
-    for (object_id t : reg_.at(obj).family)
-        if (std::size_t(t) < by_type_.size()) n += by_type_[std::size_t(t)].size();
-    if (n == 0) return nullptr;
-    if (n <= small_family) {
-        for (object_id t : reg_.at(obj).family)
-            if (std::size_t(t) < by_type_.size())
-                for (instance* o : by_type_[std::size_t(t)]) test(o);
-    } else {
-        ++stamp_;
-        grid_visit(r, [&](instance* o) {
-            if (o->query_stamp_ == stamp_) return;
-            o->query_stamp_ = stamp_;
-            test(o);
-        });
+    // Few candidates: tested directly, in creation order, so the first that overlaps is the one.
+    if (l->size() <= small_family) {
+        for (instance* o : *l)
+            if (hit(o)) return o;
+        return nullptr;
     }
+    // Many: through the grid, whose cells hold them in no order.
+    instance* best = nullptr;
+    ++stamp_;
+    grid_visit(r, [&](instance* o) {
+        if (any && best) return;
+        if (o->query_stamp_ == stamp_) return;
+        o->query_stamp_ = stamp_;
+        if (!reg_.is_a(o->type_, obj) || (best && o->serial_ > best->serial_)) return;
+        if (hit(o)) best = o;
+    });
     return best;
+}
+
+instance* runtime::collide(const placed_mask& m, object_id obj, const instance* self) const {
+    return m.valid() ? find_overlap<false>(m, m.bbox(), obj, self) : nullptr;
+}
+
+bool runtime::meets(const placed_mask& m, object_id obj, const instance* self) const {
+    return m.valid() && find_overlap<true>(m, m.bbox(), obj, self) != nullptr;
+}
+
+instance* runtime::collide(const placed_mask& m, const rect& box, object_id obj, const instance* self) const {
+    return find_overlap<false>(m, box, obj, self);
+}
+
+bool runtime::meets(const placed_mask& m, const rect& box, object_id obj, const instance* self) const {
+    return find_overlap<true>(m, box, obj, self) != nullptr;
 }
 
 void runtime::collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const {

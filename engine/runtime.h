@@ -54,6 +54,8 @@ public:
     double room_height() const { return room_h_; }
 
     void room_goto(room_id r);        // takes effect at the end of the running handler
+    // The player is about to enter r: its pictures start drawing ahead (nothing changes in play).
+    void prepare_room(room_id r) const;
     void room_goto_next();
     void room_restart();
     void game_restart();
@@ -112,6 +114,11 @@ public:
 
     // Overlap queries through the broad phase.
     instance* collide(const placed_mask& m, object_id obj, const instance* self) const;
+    // Whether any overlaps (no need to find the first).
+    bool meets(const placed_mask& m, object_id obj, const instance* self) const;
+    // The same, the (valid) mask's box already worked out.
+    instance* collide(const placed_mask& m, const rect& box, object_id obj, const instance* self) const;
+    bool meets(const placed_mask& m, const rect& box, object_id obj, const instance* self) const;
     void collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const;
     instance* collide_rect(const rect& r, object_id obj, const instance* self) const;
     instance* collide_point(double px, double py, object_id obj, const instance* self) const;
@@ -192,10 +199,13 @@ private:
     void run_drawing();
     void draw_backdrop(int v, const view_def& vw);
     void grid_reset(double w, double h);
-    void grid_insert(instance* i);
+    void grid_insert(instance* i, const rect& box, int x0, int x1, int y0, int y1);
     void grid_remove(instance* i);
     template <class F>
     void grid_visit(const rect& r, F&& f) const;
+    // The overlapping instance made first, or with `any` the first one found.
+    template <bool any>
+    instance* find_overlap(const placed_mask& m, const rect& r, object_id obj, const instance* self) const;
 
     registry reg_;
     runtime_hooks hooks_;
@@ -241,6 +251,20 @@ private:
     std::vector<std::unique_ptr<instance>> storage_;  // owns, in creation order
     std::vector<instance*> order_;                     // creation order (placed first within a room)
     std::vector<std::vector<instance*>> by_type_;
+    // For each type with subtypes, the instances of its family in creation order (a type alone
+    // has them in by_type_).
+    std::vector<std::vector<instance*>> members_;
+    std::vector<std::uint8_t> swept_;     // free_dead's marks, by type
+    std::vector<object_id> swept_types_;
+    // The instances of a type's family in creation order, removed ones of this frame too.
+    std::vector<const std::vector<instance*>*> family_lists_;
+    const std::vector<instance*>* family_list(object_id obj) const {
+        return obj >= 0 && std::size_t(obj) < family_lists_.size() ? family_lists_[std::size_t(obj)] : nullptr;
+    }
+    template <class F>
+    void for_lineage(object_id t, F&& f) const {
+        for (int guard = 0; t != no_object && guard < 64; ++guard, t = reg_.at(t).parent) f(t);
+    }
     struct slot {
         instance* p = nullptr;
         std::uint32_t gen = 0;
@@ -263,7 +287,15 @@ private:
     int next_hook_ = 1;
 };
 
-runtime& rt();
+namespace detail {
+extern runtime* current_runtime;
+[[noreturn]] void no_runtime();
+}  // namespace detail
+// Handlers reach the runtime many times a frame: the look-up is inline.
+inline runtime& rt() {
+    if (!detail::current_runtime) detail::no_runtime();
+    return *detail::current_runtime;
+}
 void set_runtime(runtime* r);
 
 // ---- Free functions for handlers -------------------------------------------------------------

@@ -56,12 +56,14 @@ int world_gate(double ecore) {
 
 bool world_open(double w) { return w <= g.worldmax || g.zdebug > 0; }
 
-void start_selected_world() {
+// The room the mission starts: the tutorial in world 0, else the world's current stage.
+eng::room_id selected_stage_room() {
     const double w = current_world();
-    const double s = g.stagesystem.at(w, 0).num();
-    if (w == 0) eng::room_goto("room_tutorial");
-    else eng::rt().room_goto(eng::room_id(g.stagesys2.at(w, s).num()));
+    if (w == 0) return eng::rt().find_room("room_tutorial");
+    return eng::room_id(g.stagesys2.at(w, g.stagesystem.at(w, 0).num()).num());
 }
+
+void start_selected_world() { eng::rt().room_goto(selected_stage_room()); }
 
 void o_worldselect::create() { g.stop = 1; }
 
@@ -89,6 +91,12 @@ void o_xbut_worlds::refresh() {
     mission = worldlocal == 0 ? "TUTORIAL " : "START ";
     butname = mission + shown_number(worldlocal) + " - " + shown_number(stagelocal);
     frame = world_open(worldlocal) ? 7 : 4;
+    // The stage this button would start begins drawing its pictures now, so starting it only
+    // uploads them.
+    if (world_open(worldlocal)) {
+        const eng::room_id r = selected_stage_room();
+        if (r != prepared) eng::rt().prepare_room(prepared = r);
+    }
 }
 
 void o_xbut_worlds::step() {

@@ -44,6 +44,7 @@ protected:
 
 private:
     void refresh();
+    eng::room_id prepared = -1;  // the stage whose pictures are being drawn ahead
 };
 
 // ORBIT PATROL: the randomly built patrol stage, for any selected world; pinned above the

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "program.h"
 #include "sim.h"
 
@@ -95,5 +97,32 @@ TEST(command_line, faulty_data_names_its_file_and_line_and_exits_with_1) {
             EXPECT_EQ(p.code, 1) << r.what << ": " << p.err;
             EXPECT_NE(p.err.find(r.says), std::string::npos) << r.what << ": " << p.err;
         }
+    }
+}
+
+// On an emulated phone the drawn run's state tells where the room's view shows: scaled
+// uniformly and centred, with bars beside or above it, never stretched to the display.
+TEST(command_line, a_drawn_run_reports_the_rooms_view_letterboxed_on_a_phone) {
+    scratch t;
+    struct fit {
+        const char* display;
+        int x, y, w, h;
+    };
+    for (auto [display, x, y, w, h] : {fit{"480x320", 0, 0, 480, 320}, {"1920x1080", 150, 0, 1620, 1080},
+                                       {"2048x1536", 0, 85, 2048, 1366}}) {
+        SCOPED_TRACE(display);
+        const std::string state = t.path + "/state.json";
+        const program_run r = run_program({"--headless", "--room", "room_menu", "--frames", "3", "--platform", "android",
+                                           "--display", display, "--save-dir", t.path + "/save", "--screenshot",
+                                           t.path + "/shot.png", "--state", state});
+        if (r.err.find("cannot draw offscreen") != std::string::npos) GTEST_SKIP() << r.err;
+        ASSERT_EQ(r.code, 0) << r.err;
+        const nlohmann::json dump = nlohmann::json::parse(std::ifstream(state));
+        const nlohmann::json& port = dump.at("render").at("ports").at(0);
+        EXPECT_EQ(port.at("view"), 0);
+        EXPECT_NEAR(port.at("x").get<double>(), x, 1);
+        EXPECT_NEAR(port.at("y").get<double>(), y, 1);
+        EXPECT_NEAR(port.at("w").get<double>(), w, 1);
+        EXPECT_NEAR(port.at("h").get<double>(), h, 1);
     }
 }

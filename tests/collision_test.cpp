@@ -1,7 +1,12 @@
-// Masks and overlap: scale, mirroring and rotation about the origin, shapes, distances, and the
-// broad phase giving the same answers as testing every pair.
+// Masks and overlap: scale, mirroring and rotation about the origin, shapes, distances, the
+// broad phase giving the same answers as testing every pair, and precise masks made ahead.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/data.h"
+#include "engine/gfx/raster.h"
 #include "engine/math.h"
 #include "engine/random.h"
 #include "engine_fixture.h"
@@ -83,32 +88,112 @@ TEST_F(collision, distance_between_boxes_is_zero_while_they_overlap) {
 }
 
 TEST_F(collision, broad_phase_agrees_with_every_pair) {
-    eng::rng r{42};
-    std::vector<eng::instance*> bs;
-    const char* sprites[] = {"test_box", "test_ellipse", "test_corner"};
-    for (int i = 0; i < 400; ++i) {
-        auto* o = bb(r.range(-100, 4100), r.range(-100, 2100), sprites[i % 3]);
-        o->image_xscale = r.range(-3, 3);
-        o->image_yscale = r.range(0.5, 3);
-        o->image_angle = (i % 4 == 0) ? r.range(0, 360) : 0;
-        eng::rt().touched(o);
-        bs.push_back(o);
-    }
-    auto* probe = a(0, 0, "test_box");
-    for (int k = 0; k < 300; ++k) {
-        probe->x = r.range(-150, 4150), probe->y = r.range(-150, 2150);
-        probe->image_xscale = r.range(0.5, 6);
-        eng::placed_mask pm = probe->mask_at(probe->x, probe->y);
-        eng::instance* want = nullptr;
-        for (auto* o : bs)
-            if (eng::overlap(pm, o->mask_at(o->x, o->y))) {
-                want = o;
-                break;
+    // A few candidates are tested directly, many through the grid; a group query reaches the
+    // instances of its subtypes, and a yes-or-no query agrees with the query for the first.
+    for (int crowd : {6, 400}) {
+        SCOPED_TRACE(crowd);
+        eng::rng r{42};
+        std::vector<eng::instance*> bs;
+        const char* sprites[] = {"test_box", "test_ellipse", "test_corner"};
+        for (int i = 0; i < crowd; ++i) {
+            auto* o = bb(r.range(-100, 4100), r.range(-100, 2100), sprites[i % 3]);
+            o->image_xscale = r.range(-3, 3);
+            o->image_yscale = r.range(0.5, 3);
+            o->image_angle = (i % 4 == 0) ? r.range(0, 360) : 0;
+            eng::rt().touched(o);
+            bs.push_back(o);
+        }
+        auto* probe = a(0, 0, "test_box");
+        for (int k = 0; k < 300; ++k) {
+            probe->x = r.range(-150, 4150), probe->y = r.range(-150, 2150);
+            // Big enough to cover several at once now and then.
+            probe->image_xscale = crowd < 10 ? r.range(40, 200) : r.range(0.5, 20);
+            probe->image_yscale = crowd < 10 ? r.range(40, 200) : r.range(0.5, 20);
+            probe->image_angle = k % 3 == 0 ? r.range(0, 360) : 0;
+            eng::placed_mask pm = probe->mask_at(probe->x, probe->y);
+            eng::instance* want = nullptr;
+            for (auto* o : bs)
+                if (eng::overlap(pm, o->mask_at(o->x, o->y))) {
+                    want = o;
+                    break;
+                }
+            for (eng::object_id q : {eng::oid<t_b>(), eng::oid<t_grp>()}) {
+                EXPECT_EQ(eng::rt().collide(pm, q, probe), want) << "probe " << k;
+                EXPECT_EQ(eng::rt().meets(pm, q, probe), want != nullptr) << "probe " << k;
             }
-        EXPECT_EQ(eng::rt().collide(pm, eng::oid<t_b>(), probe), want) << "probe " << k;
-        // Move a few instances the way handlers do, then keep checking.
-        auto* m = bs[std::size_t(k) % bs.size()];
-        m->x += r.range(-400, 400);
-        eng::rt().touched(m);
+            EXPECT_EQ(eng::rt().collide(pm, eng::oid<t_a>(), probe), nullptr);
+            // Move a few instances the way handlers do, then keep checking.
+            auto* m = bs[std::size_t(k) % bs.size()];
+            m->x += r.range(-400, 400);
+            eng::rt().touched(m);
+        }
+        for (auto* o : bs) o->destroy();
+        probe->destroy();
+        eng::rt().frame();
+    }
+}
+
+// Precise masks are drawn by workers ahead of their first test. However they arrive (the
+// worker's, waited for, or made on the spot), the bits are the picture's own, and a sprite whose
+// picture changed after it was asked for is drawn anew.
+TEST(precise_masks, made_ahead_or_on_the_spot_they_are_the_pictures_own) {
+    ensure_test_sprites();
+    if (eng::assets().sprite("test_precise") == eng::no_resource)
+        eng::assets().add_manifest(eng::parse_data("sprite test_precise 40 40 20 20 frames 2 mask precise\n"
+                                                   "  circle 0 0 16 fill white\n"
+                                                   "  circle 0 0 6 cut\n"
+                                                   "  @1 rect 0 18 40 4 fill white\n",
+                                                   "test_precise"));
+    const eng::sprite_id id = eng::assets().sprite("test_precise");
+    auto bits_of = [](eng::sprite_info s) {
+        s.precise.clear();
+        gfx::build_precise_mask(s);
+        return s.precise;
+    };
+    auto same = [](const std::vector<eng::frame_bits>& a, const std::vector<eng::frame_bits>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t f = 0; f < a.size(); ++f)
+            if (a[f].w != b[f].w || a[f].h != b[f].h || a[f].bits != b[f].bits) return false;
+        return true;
+    };
+    auto wait_idle = [] {
+        while (!eng::precise_masks_idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    struct way {
+        const char* what;
+        bool wanted, wait;
+        const char* changed_to;  // a recipe line put in after the sprite was asked for
+    };
+    for (const way& c : {way{"asked for and needed at once", true, false, nullptr},
+                         way{"made ahead", true, true, nullptr},
+                         way{"never asked for", false, false, nullptr},
+                         way{"changed after it was made", true, true, "@1 rect 0 0 40 4 fill white"},
+                         way{"changed before it was begun", true, false, "@0 circle 4 4 9 fill white"}}) {
+        SCOPED_TRACE(c.what);
+        eng::sprite_info& s = *eng::assets().sprite_at(id);
+        s.precise.clear();
+        const std::vector<eng::data_line> recipe = s.recipe;
+        if (c.wanted) eng::precise_mask_wanted(s);
+        if (c.wait) wait_idle();
+        if (c.changed_to) s.recipe.back() = eng::parse_data(std::string("  ") + c.changed_to + "\n", "changed").at(0);
+        const std::vector<eng::frame_bits> want = bits_of(s);
+        eng::precise_mask_ready(s);
+        EXPECT_TRUE(same(s.precise, want));
+        // A placed mask tests with the same bits, point by point and against a small box over
+        // sprite pixels (20, 38) to (21, 39), frame by frame.
+        eng::placed_mask m{&s, 1, 100, 100, 1, 1, 0};
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(m.contains(80 + x + 0.5, 80 + y + 0.5), want[1].at(x, y)) << x << "," << y;
+        eng::placed_mask probe{eng::assets().sprite_at(eng::assets().sprite("test_corner")), 0, 100, 118, 0.2, 0.2, 0};
+        for (int f = 0; f < 2; ++f) {
+            const eng::frame_bits& b = want[std::size_t(f)];
+            m.frame = f;
+            EXPECT_EQ(eng::overlap(m, probe), b.at(20, 38) || b.at(21, 38) || b.at(20, 39) || b.at(21, 39)) << f;
+            EXPECT_EQ(eng::overlap(probe, m), eng::overlap(m, probe)) << f;
+        }
+        s.recipe = recipe;
+        s.precise.clear();
+        wait_idle();
     }
 }

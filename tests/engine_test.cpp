@@ -2,6 +2,9 @@
 // motion, paths, queries and deactivation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,42 @@ TEST(frame, handlers_run_in_the_frame_order) {
     b.rt->input().queue({eng::input_event::down, 0, 10, 10});
     b.run(1);
     EXPECT_EQ(events, (std::vector<std::string>{"a:alarm0", "a:key", "a:press", "a:step", "a:draw", "a:gui"}));
+}
+
+// Higher depths draw first and equal depths in creation order, whatever mix of depths a room
+// holds: a few repeated ones, zeros of both signs, more than a few dozen, one not a number.
+TEST(frame, instances_draw_by_depth_and_then_in_creation_order) {
+    struct mix {
+        const char* what;
+        std::vector<double> depths;
+    };
+    std::vector<double> many;
+    for (int i = 0; i < 150; ++i) many.push_back(double((i * 37) % 90) - 45);
+    const double nan = std::nan("");
+    for (const mix& c : {mix{"a few depths", {0, 10, -5, 10, 0, -5, 100, 0}},
+                         mix{"zeros of both signs", {-0.0, 1, 0.0, -0.0, 1, 0.0}},
+                         mix{"many depths", many},
+                         mix{"a depth not a number", {3, nan, 1, 3, nan, 2}}}) {
+        SCOPED_TRACE(c.what);
+        bare b;
+        b.start_with<t_logger>({"t_logger"});
+        std::vector<std::pair<double, std::string>> made;
+        for (std::size_t k = 0; k < c.depths.size(); ++k) {
+            auto* i = eng::instance_create<t_logger>(0, 0);
+            i->tag = std::to_string(k);
+            i->depth = c.depths[k];
+            made.push_back({c.depths[k], i->tag + ":draw"});
+        }
+        std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<std::string> want;
+        for (const auto& m : made) want.push_back(m.second);
+        events.clear();
+        b.run(1);
+        std::vector<std::string> drawn;
+        for (const std::string& e : events)
+            if (e.ends_with(":draw")) drawn.push_back(e);
+        EXPECT_EQ(drawn, want);
+    }
 }
 
 TEST(frame, a_view_showing_what_an_earlier_one_shows_shares_its_pass) {
@@ -338,6 +377,23 @@ TEST(random, whole_numbers_make_the_ends_half_as_likely) {
     EXPECT_NEAR(hist[3] / double(n), 1.0 / 6, 0.01);
     eng::rng a{3}, c{3};
     for (int i = 0; i < 100; ++i) EXPECT_EQ(a.range(-5, 5), c.range(-5, 5));
+}
+
+// Seeds and scripts replay runs made with the standard 64-bit Mersenne twister: the game's
+// generator gives its numbers, across refills, after a copy and after seeding again.
+TEST(random, the_generator_gives_the_standard_twister_sequence) {
+    for (std::uint64_t seed : {std::uint64_t(0), std::uint64_t(1), std::uint64_t(7), std::uint64_t(0x5eed),
+                               ~std::uint64_t(0)}) {
+        SCOPED_TRACE(seed);
+        eng::mt64 ours(seed);
+        std::mt19937_64 theirs(seed);
+        for (int i = 0; i < 1000; ++i) ASSERT_EQ(ours(), theirs()) << i;
+        eng::mt64 copy = ours;
+        std::mt19937_64 copy_theirs = theirs;
+        for (int i = 0; i < 700; ++i) ASSERT_EQ(copy(), copy_theirs()) << i;
+        ours.seed(seed + 1), theirs.seed(seed + 1);
+        for (int i = 0; i < 700; ++i) ASSERT_EQ(ours(), theirs()) << i;
+    }
 }
 
 TEST(math, directions_are_counter_clockwise_with_y_down) {

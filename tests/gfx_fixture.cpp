@@ -122,6 +122,39 @@ void gl_test::TearDown() {
     eng::set_display_size(old_w_, old_h_);
 }
 
+namespace {
+std::uint32_t name_hash(const std::string& name) {
+    std::uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ std::uint8_t(c)) * 16777619u;
+    return h;
+}
+}  // namespace
+
+std::vector<gfx::image> flat_sprite(const eng::sprite_info& s) {
+    const std::uint32_t h = name_hash(s.name);
+    std::vector<gfx::image> frames;
+    for (int f = 0; f < s.frames; ++f) {
+        const std::uint32_t k = h + std::uint32_t(f) * 0x9e3779b9u;
+        const std::uint8_t r = 60 + (k & 0x7f), g = 60 + ((k >> 8) & 0x7f), b = 60 + ((k >> 16) & 0x7f);
+        gfx::image im = blank(s.width, s.height);
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                const bool rim = x < 2 || y < 2 || x >= s.width - 2 || y >= s.height - 2;
+                put(im, x, y, rim ? 230 : r, rim ? 230 : g, rim ? 230 : b, 255);
+            }
+        frames.push_back(std::move(im));
+    }
+    return frames;
+}
+
+gfx::image flat_background(const eng::background_info& b) {
+    const std::uint32_t k = name_hash(b.name);
+    gfx::image im = blank(b.width, b.height);
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) put(im, x, y, 10 + (k & 0x1f), 10 + ((k >> 8) & 0x1f), 20 + ((k >> 16) & 0x1f), 255);
+    return im;
+}
+
 unsigned pixel(const gfx::image& im, int x, int y) {
     const std::uint8_t* p = &im.rgba[(std::size_t(y) * std::size_t(im.w) + std::size_t(x)) * 4];
     return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/gfx/raster.h"
 #include "engine/gfx/renderer.h"
@@ -26,6 +27,12 @@ private:
     int old_w_ = 0, old_h_ = 0;
     bool open_ = false;
 };
+
+// A box the sprite's size for each frame: a colour of its name and frame, with a pale rim. Drawn
+// in place of the game's art, a picture shows where things go and what they write.
+std::vector<gfx::image> flat_sprite(const eng::sprite_info& s);
+// A background of one dark colour of its name.
+gfx::image flat_background(const eng::background_info& b);
 
 // Pixel of a picture as 0xRRGGBB.
 unsigned pixel(const gfx::image& im, int x, int y);

@@ -14,29 +14,6 @@
 #include "gfx_fixture.h"
 #include "hud_fixture.h"
 
-namespace {
-
-// A box the sprite's size: a colour of its name and frame, with a pale rim.
-std::vector<gfx::image> flat_sprite(const eng::sprite_info& s) {
-    std::uint32_t h = 2166136261u;
-    for (char c : s.name) h = (h ^ std::uint8_t(c)) * 16777619u;
-    std::vector<gfx::image> frames;
-    for (int f = 0; f < s.frames; ++f) {
-        const std::uint32_t k = h + std::uint32_t(f) * 0x9e3779b9u;
-        const std::uint8_t r = 60 + (k & 0x7f), g = 60 + ((k >> 8) & 0x7f), b = 60 + ((k >> 16) & 0x7f);
-        gfx::image im{s.width, s.height, std::vector<std::uint8_t>(std::size_t(s.width) * std::size_t(s.height) * 4)};
-        for (int y = 0; y < s.height; ++y)
-            for (int x = 0; x < s.width; ++x) {
-                const bool rim = x < 2 || y < 2 || x >= s.width - 2 || y >= s.height - 2;
-                std::uint8_t* p = &im.rgba[(std::size_t(y) * std::size_t(s.width) + std::size_t(x)) * 4];
-                p[0] = rim ? 230 : r, p[1] = rim ? 230 : g, p[2] = rim ? 230 : b, p[3] = 255;
-            }
-        frames.push_back(std::move(im));
-    }
-    return frames;
-}
-
-}  // namespace
 
 TEST(hud_image, a_stage_frame_with_combo_bars_score_quick_bar_and_counters) {
     sim s{{.room = "room_stage11"}};  // the desktop's 960 x 640

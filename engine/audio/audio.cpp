@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/audio/music.h"
 #include "engine/audio/synth.h"
 #include "engine/log.h"
+#include "engine/parallel.h"
 
 namespace audio {
 
@@ -47,6 +49,14 @@ struct device_sound {
     Mix_Chunk* looped = nullptr;  // the same samples without the tail
 };
 
+// The samples of every sound effect, made on other cores while the start-up goes on.
+struct synthesized {
+    std::vector<std::vector<Sint16>> pcm;  // per sound (empty for tracks), the silent tail included
+    std::vector<std::size_t> body;         // per sound, its samples before the tail
+    int made = 0;
+    double ms = 0;
+};
+
 // What the music hook reads on the audio thread, under the lock.
 struct stream {
     std::unique_ptr<song_player> player;
@@ -67,6 +77,7 @@ struct state {
     std::array<stream, music_streams> streams;
     std::atomic<float> music_volume{1.0f};
     open_timing timing;
+    std::future<synthesized> synthesis;  // under way from open_device until the first use
 };
 state& st() {
     static state s;
@@ -126,6 +137,7 @@ void device_stream(int slot) {
 void device_channel(int ch) {
     state& s = st();
     if (!s.device) return;
+    finish_synthesis();
     const channel_slot& c = s.channels.at(ch);
     if (!c.busy() || std::size_t(c.sound) >= s.sounds.size()) {
         Mix_HaltChannel(ch);
@@ -177,25 +189,28 @@ bool open_device() {
     Mix_AllocateChannels(channel_count);
     s.timing.device_ms = ms_since(t0);
 
-    const auto t1 = std::chrono::steady_clock::now();
     if (recipes_stale()) load_recipes();
     s.sounds.assign(s.recipes.size(), device_sound{});
-    int made = 0;
-    for (std::size_t i = 0; i < s.recipes.size(); ++i) {
-        const recipe& r = s.recipes[i];
-        if (r.music) continue;
-        const std::vector<float> mono = synthesize(r.sfx);
-        device_sound& d = s.sounds[i];
-        d.pcm.assign((mono.size() + std::size_t(tail_frames) * samples_per_frame) * 2, 0);
-        for (std::size_t k = 0; k < mono.size(); ++k)
-            d.pcm[2 * k] = d.pcm[2 * k + 1] = Sint16(std::clamp(mono[k], -1.0f, 1.0f) * 32767.0f);
-        auto* bytes = reinterpret_cast<Uint8*>(d.pcm.data());
-        d.once = Mix_QuickLoad_RAW(bytes, Uint32(d.pcm.size() * sizeof(Sint16)));
-        d.looped = Mix_QuickLoad_RAW(bytes, Uint32(mono.size() * 2 * sizeof(Sint16)));
-        ++made;
-    }
-    s.timing.synthesis_ms = ms_since(t1);
-    s.timing.sounds = made;
+    std::vector<std::pair<bool, sfx_params>> todo;
+    for (const recipe& r : s.recipes) todo.emplace_back(!r.music, r.sfx);
+    s.synthesis = std::async(std::launch::async, [todo = std::move(todo)] {
+        const auto t1 = std::chrono::steady_clock::now();
+        synthesized out;
+        out.pcm.resize(todo.size());
+        out.body.resize(todo.size());
+        eng::parallel_for(todo.size(), [&](std::size_t i) {
+            if (!todo[i].first) return;
+            const std::vector<float> mono = synthesize(todo[i].second);
+            std::vector<Sint16>& pcm = out.pcm[i];
+            pcm.assign((mono.size() + std::size_t(tail_frames) * samples_per_frame) * 2, 0);
+            for (std::size_t k = 0; k < mono.size(); ++k)
+                pcm[2 * k] = pcm[2 * k + 1] = Sint16(std::clamp(mono[k], -1.0f, 1.0f) * 32767.0f);
+            out.body[i] = mono.size() * 2;
+        });
+        for (const auto& [effect, p] : todo) out.made += effect;
+        out.ms = ms_since(t1);
+        return out;
+    });
     s.device = true;
     Mix_HookMusic(music_hook, nullptr);
     // Whatever the table already holds starts sounding now.
@@ -203,15 +218,32 @@ bool open_device() {
         if (s.channels.at(c).busy()) device_channel(c);
     for (int m = 0; m < music_streams; ++m)
         if (s.music[std::size_t(m)].sound >= 0) device_stream(m);
-    auto tenths = [](double ms) { return std::round(ms * 10) / 10; };
-    eng::logs("audio: device open in ", tenths(s.timing.device_ms), " ms; ", made, " sounds synthesized in ",
-              tenths(s.timing.synthesis_ms), " ms");
     return true;
+}
+
+void finish_synthesis() {
+    state& s = st();
+    if (!s.synthesis.valid()) return;
+    synthesized done = s.synthesis.get();
+    for (std::size_t i = 0; i < done.pcm.size() && i < s.sounds.size(); ++i) {
+        if (done.pcm[i].empty()) continue;
+        device_sound& d = s.sounds[i];
+        d.pcm = std::move(done.pcm[i]);
+        auto* bytes = reinterpret_cast<Uint8*>(d.pcm.data());
+        d.once = Mix_QuickLoad_RAW(bytes, Uint32(d.pcm.size() * sizeof(Sint16)));
+        d.looped = Mix_QuickLoad_RAW(bytes, Uint32(done.body[i] * sizeof(Sint16)));
+    }
+    s.timing.synthesis_ms = done.ms;
+    s.timing.sounds = done.made;
+    auto tenths = [](double ms) { return std::round(ms * 10) / 10; };
+    eng::logs("audio: device open in ", tenths(s.timing.device_ms), " ms; ", done.made, " sounds synthesized in ",
+              tenths(s.timing.synthesis_ms), " ms");
 }
 
 void close_device() {
     state& s = st();
     if (!s.device) return;
+    finish_synthesis();
     Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     {
@@ -230,7 +262,10 @@ void close_device() {
 
 bool device_open() { return st().device; }
 
-open_timing last_open_timing() { return st().timing; }
+open_timing last_open_timing() {
+    finish_synthesis();
+    return st().timing;
+}
 
 int length_frames(eng::sound_id s) {
     const recipe* r = recipe_of(s);

@@ -10,8 +10,11 @@ namespace audio {
 // the file and line of the first fault. Called with the data load (and so by --validate).
 void load_recipes();
 
-// Opens the audio device and synthesizes every sound (never in headless runs).
+// Opens the audio device and synthesizes every sound (never in headless runs). The sounds are
+// made on other cores while the start-up goes on; the first one played waits for them.
 bool open_device();
+// Waits for the sounds open_device is making and hands them to the mixer.
+void finish_synthesis();
 void close_device();
 bool device_open();
 

@@ -76,6 +76,9 @@ public:
     virtual region background(eng::background_id) { return {}; }
     // Where a background's picture holds pixels (covered_cells), once it is made; none: anywhere.
     virtual const std::vector<texel_rect>* background_cover(eng::background_id) { return nullptr; }
+    // Whether a sprite page group or a background is already on the GPU (nothing to draw ahead).
+    virtual bool holds_page(int) const { return false; }
+    virtual bool holds_background(eng::background_id) const { return false; }
     virtual bool glyph(eng::font_id, double, char32_t, glyph_quad&) { return false; }
 
     // Render targets at pixel sizes; the region of one that is the pass's own target is a copy
@@ -92,6 +95,8 @@ public:
     virtual void forget_pass(int) {}
 
     virtual bool read_pixels(image&) { return false; }
+    // Returns once everything drawn so far is in the pixels.
+    virtual void finish() {}
     virtual void lose_context() {}
     virtual frame_stats stats() const { return {}; }
 };

@@ -86,6 +86,7 @@ struct state {
     struct probe_map {
         bool on = true, gui = false;
         double ax = 1, bx = 0, ay = 1, by = 0;
+        box clip{-1e300, -1e300, 1e300, 1e300};
     };
     std::vector<drawn_item>* record = nullptr;
     const void* owner = nullptr;
@@ -334,6 +335,7 @@ void record(bool is_text, box b, double alpha, std::string_view s, eng::sprite_i
     it.is_text = is_text;
     it.gui = m.gui;
     it.at = {m.ax * b.x0 + m.bx, m.ay * b.y0 + m.by, m.ax * b.x1 + m.bx, m.ay * b.y1 + m.by};
+    it.clip = m.clip;
     it.alpha = alpha;
     it.owner = S.owner;
     it.text = std::string(s);
@@ -348,7 +350,9 @@ void record_sprite(eng::sprite_id s, const eng::sprite_info& si, double x, doubl
            alpha, {}, s);
 }
 
-void set_map(bool gui, double ax, double bx, double ay, double by) { st().map = {true, gui, ax, bx, ay, by}; }
+void set_map(bool gui, double ax, double bx, double ay, double by, box clip) {
+    st().map = {true, gui, ax, bx, ay, by, clip};
+}
 
 void text_impl(double x, double y, std::string_view s, double sep, double wrap, double xs, double ys, double angle,
                const std::array<colour, 4>& c, double alpha) {
@@ -773,7 +777,7 @@ void begin_frame(int port_w, int port_h) {
     set_projection(p, 0, 0, S.disp_w, S.disp_h, 0);
     apply_pass(p, S.lb.scale);
     S.saved_maps.clear();
-    set_map(false, 1, 0, 1, 0);
+    set_map(false, 1, 0, 1, 0, {0, 0, double(S.disp_w), double(S.disp_h)});
 }
 
 namespace {
@@ -813,7 +817,8 @@ void begin_view(double vx, double vy, double vw, double vh, double angle, int po
     // The record places the view where it shows on the display, through a target or not.
     const double kx = port_w * fit.scale / (vw == 0 ? 1 : vw), ky = port_h * fit.scale / (vh == 0 ? 1 : vh);
     S.saved_maps.clear();
-    set_map(false, kx, fit.x + port_x * fit.scale - vx * kx, ky, fit.y + port_y * fit.scale - vy * ky);
+    const double px = fit.x + port_x * fit.scale, py = fit.y + port_y * fit.scale;
+    set_map(false, kx, px - vx * kx, ky, py - vy * ky, {px, py, px + port_w * fit.scale, py + port_h * fit.scale});
 }
 
 void begin_gui(int gui_w, int gui_h) {
@@ -825,7 +830,7 @@ void begin_gui(int gui_w, int gui_h) {
     set_projection(p, 0, 0, gui_w, gui_h, 0);
     apply_pass(p, S.lb.scale * S.disp_w / gui_w);
     S.saved_maps.clear();
-    set_map(true, double(S.disp_w) / gui_w, 0, double(S.disp_h) / gui_h, 0);
+    set_map(true, double(S.disp_w) / gui_w, 0, double(S.disp_h) / gui_h, 0, {0, 0, double(S.disp_w), double(S.disp_h)});
 }
 
 void end_frame() {
@@ -1034,6 +1039,7 @@ image read_frame() {
     be().read_pixels(im);
     return im;
 }
+void finish_drawing() { be().finish(); }
 void lose_context() {
     detail::surfaces_lost();
     be().lose_context();

@@ -158,6 +158,7 @@ struct drawn_item {
     bool is_text = false;
     bool gui = false;  // on the GUI layer, else in a view
     box at;
+    box clip;          // what shows of the pass: the view's place, or the whole display
     double alpha = 1;
     const void* owner = nullptr;
     std::string text;

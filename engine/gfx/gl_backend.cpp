@@ -10,11 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <exception>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -23,6 +18,7 @@
 #include "engine/assets.h"
 #include "engine/gfx/atlas.h"
 #include "engine/gfx/backend.h"
+#include "engine/gfx/pictures.h"
 #include "engine/gfx/text.h"
 #include "engine/log.h"
 
@@ -114,6 +110,28 @@ struct gl_tex {
     float wu = 0, wv = 0;  // the middle of its white block
 };
 
+// A page group of the sprites on the GPU: its textures and every member's frames on them.
+struct gl_page {
+    bool resident = false;
+    std::vector<int> slots;
+    std::vector<std::vector<region>> frames;  // per member of the group
+    std::size_t bytes = 0;
+    std::uint64_t last_wanted = 0;
+};
+
+struct gl_background {
+    int slot = -1;
+    std::size_t bytes = 0;
+    bool layer = false;  // some room showed it on a layer (drawn by code only: kept for good)
+    std::uint64_t last_wanted = 0;
+    std::vector<detail::texel_rect> cover;  // where its picture holds pixels
+};
+
+// Pictures no room wants now stay while they fit in these, so going back and forth between a
+// stage and the hangar makes nothing twice; what was wanted longest ago goes first.
+constexpr std::size_t spare_page_bytes = std::size_t(8) << 20;
+constexpr std::size_t spare_background_bytes = std::size_t(8) << 20;
+
 struct gl_program {
     GLuint id = 0;
     bool whole_texels = false;  // samples its texture nearest, whatever the texture's own filter
@@ -142,34 +160,6 @@ struct glyph_space {
     int x = 0, y = 0, row_h = 0;       // the pen, relative to the block
 };
 constexpr int glyph_page = 1024;
-
-// Runs f(0) .. f(n - 1) on the machine's cores; the first exception thrown comes back here.
-template <class F>
-void parallel_for(std::size_t n, F&& f) {
-    std::size_t workers = std::min<std::size_t>(n, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    if (workers <= 1) {
-        for (std::size_t i = 0; i < n; ++i) f(i);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failed;
-    std::mutex m;
-    auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
-            try {
-                f(i);
-            } catch (...) {
-                std::lock_guard<std::mutex> lock(m);
-                if (!failed) failed = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    for (std::size_t k = 1; k < workers; ++k) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
-    if (failed) std::rethrow_exception(failed);
-}
 
 GLuint compile(GLenum kind, const char* src, std::string& err) {
     GLuint s = glCreateShader(kind);
@@ -233,7 +223,7 @@ public:
         glEnable(GL_SCISSOR_TEST);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        build_sprites();
+        regroup();
         return true;
     }
 
@@ -250,6 +240,8 @@ public:
     }
 
     void begin_frame() override {
+        if (grouping_ != pictures::groups_serial()) regroup();
+        else if (seen_room_ != pictures::room_serial()) follow_room();
         output_size(out_w_, out_h_);
         count_ = {};
         verts_.clear();
@@ -266,7 +258,7 @@ public:
 
     void end_frame() override {
         flush();
-        count_.atlas_pages = int(sprite_pages_);
+        count_.atlas_pages = sprite_sheets();
         count_.texture_bytes = 0;
         for (const gl_tex& t : texs_)
             if (t.id) count_.texture_bytes += 4LL * t.w * t.h;
@@ -321,32 +313,29 @@ public:
 
     region sprite_frame(eng::sprite_id s, int frame) override {
         if (s < 0) return {};
-        if (std::size_t(s) >= sprite_regions_.size()) build_sprites();
-        if (std::size_t(s) >= sprite_regions_.size()) return {};
-        const auto& frames = sprite_regions_[std::size_t(s)];
-        if (frame < 0 || std::size_t(frame) >= frames.size()) return {};
-        return frames[std::size_t(frame)];
+        if (std::size_t(s) >= live_.size() && grouping_ != pictures::groups_serial()) regroup();
+        if (std::size_t(s) >= live_.size()) return {};
+        const std::vector<region>* frames = live_[std::size_t(s)];
+        if (!frames) frames = load_late(s);
+        if (!frames || frame < 0 || std::size_t(frame) >= frames->size()) return {};
+        return (*frames)[std::size_t(frame)];
     }
 
     region background(eng::background_id b) override {
         if (b < 0) return {};
         auto it = backgrounds_.find(b);
-        if (it != backgrounds_.end()) return {it->second, 0, 0, 1, 1};
-        const eng::background_info* bi = eng::assets().background_at(b);
-        if (!bi) return {};
-        image im = pics_.background ? pics_.background(*bi) : render_background(*bi);
-        if (im.w <= 0 || im.h <= 0) return {};
-        image pm{im.w, im.h, std::vector<std::uint8_t>(im.rgba.size())};
-        atlas::blit_premultiplied(pm, im, {0, 0, 0});
-        int slot = new_texture(pm.w, pm.h, pm.rgba.data(), GL_REPEAT);
-        backgrounds_.emplace(b, slot);
-        covers_[b] = detail::covered_cells(pm, 16);
-        return {slot, 0, 0, 1, 1};
+        if (it == backgrounds_.end()) it = load_background(b, false);
+        if (it == backgrounds_.end()) return {};
+        return {it->second.slot, 0, 0, 1, 1};
     }
 
+    bool holds_page(int g) const override {
+        return g >= 0 && std::size_t(g) < pages_.size() && pages_[std::size_t(g)].resident;
+    }
+    bool holds_background(eng::background_id b) const override { return backgrounds_.count(b) != 0; }
     const std::vector<detail::texel_rect>* background_cover(eng::background_id b) override {
-        auto it = covers_.find(b);
-        return it == covers_.end() ? nullptr : &it->second;
+        auto it = backgrounds_.find(b);
+        return it == backgrounds_.end() ? nullptr : &it->second.cover;
     }
 
     bool glyph(eng::font_id f, double q, char32_t c, glyph_quad& out) override {
@@ -475,6 +464,11 @@ public:
         return true;
     }
 
+    void finish() override {
+        flush();
+        glFinish();
+    }
+
     void lose_context() override {
         release_all();
         std::string err;
@@ -555,6 +549,12 @@ private:
         glDeleteTextures(1, &texs_[std::size_t(slot)].id);
         texs_[std::size_t(slot)] = {};
         if (b_slot_ == slot) b_slot_ = -1;
+        if (first_white_ == slot) {
+            // Shapes go on another page's white block.
+            first_white_ = -1;
+            for (std::size_t i = 0; i < texs_.size() && first_white_ < 0; ++i)
+                if (texs_[i].id && texs_[i].white) first_white_ = int(i);
+        }
         bound_tex_ = -1;
     }
 
@@ -566,74 +566,168 @@ private:
         if (first_white_ < 0) first_white_ = slot;
     }
 
-    // Renders and packs the sprites not packed yet (all of them at the start).
-    void build_sprites() {
-        const auto& all = eng::assets().sprites();
-        std::size_t from = sprite_regions_.size();
-        if (from >= all.size() && first_white_ >= 0) return;
-        // The pictures are drawn on every core (the recipe drawer keeps no shared state), each
-        // sprite's on its own, so the pages come out the same whatever the timing.
-        std::vector<std::vector<image>> drawn;
-        if (pics_.sprite) {
-            drawn.resize(all.size() - std::min(from, all.size()));
-            parallel_for(drawn.size(), [&](std::size_t i) { drawn[i] = pics_.sprite(all[from + i]); });
-        } else {
-            drawn = render_sprites(all, from);  // the biggest first, so no core is left with a planet
+    // ---- Sprite pages and backgrounds --------------------------------------------------------
+
+    int sprite_sheets() const {
+        int n = 0;
+        for (const gl_page& p : pages_) n += int(p.slots.size());
+        return n;
+    }
+
+    // Takes the grouping of the sprites as they are now; every page is made again as wanted.
+    void regroup() {
+        flush();
+        for (gl_page& p : pages_)
+            for (int slot : p.slots) free_texture(slot);
+        // The glyphs lay on the common page and on pages of their own: they are made again too.
+        for (const glyph_space& gs : glyph_spaces_) free_texture(gs.slot);
+        glyph_spaces_.clear();
+        glyph_sets_.clear();
+        const atlas::grouping& gr = pictures::groups();
+        grouping_ = pictures::groups_serial();
+        pages_.assign(gr.names.size(), gl_page{});
+        live_.assign(gr.of_sprite.size(), nullptr);
+        follow_room();
+    }
+
+    // Makes what the current room wants resident and lets go of what no room has wanted for
+    // longest once the spare pictures outgrow their budget.
+    void follow_room() {
+        seen_room_ = pictures::room_serial();
+        ++wanted_clock_;
+        late_logged_.clear();
+        for (int g : pictures::wanted_pages()) {
+            if (std::size_t(g) >= pages_.size()) continue;
+            if (!pages_[std::size_t(g)].resident) load_page(g);
+            pages_[std::size_t(g)].last_wanted = wanted_clock_;
         }
-        std::vector<image> pics;
-        std::vector<std::pair<std::size_t, std::size_t>> owner;  // sprite, frame
-        for (std::size_t i = 0; i < drawn.size(); ++i)
-            for (std::size_t f = 0; f < drawn[i].size(); ++f) {
-                owner.emplace_back(from + i, f);
-                pics.push_back(std::move(drawn[i][f]));
-            }
-        std::vector<std::pair<int, int>> sizes;
-        sizes.reserve(pics.size() + 1);
-        for (const image& im : pics) sizes.emplace_back(im.w, im.h);
-        // The glyphs' block goes with the first packing, onto a shared page.
-        const int page_max = std::min(4096, max_tex_);
-        const int glyph_block = std::min(glyph_page, page_max - 2 * atlas::pad - atlas::white_size);
-        const bool glyphs_here = from == 0 && glyph_block > 0;
-        if (glyphs_here) sizes.emplace_back(glyph_block, glyph_block);
-        atlas::layout lay = atlas::pack(sizes, page_max);
-        std::optional<atlas::place> glyph_at;
-        if (glyphs_here) {
-            glyph_at = lay.at.back();
-            lay.at.pop_back();
+        for (eng::background_id b : pictures::wanted_backgrounds()) {
+            auto it = backgrounds_.find(b);
+            if (it == backgrounds_.end()) it = load_background(b, true);
+            if (it == backgrounds_.end()) continue;
+            it->second.layer = true;
+            it->second.last_wanted = wanted_clock_;
         }
-        if (lay.pages.empty()) lay.pages.emplace_back(8, 8), lay.white.push_back(true);
-        std::vector<int> slots;
-        for (std::size_t p = 0; p < lay.pages.size(); ++p) {
-            auto [w, h] = lay.pages[p];
-            image page{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, 0)};
-            if (lay.white[p]) {
-                image white{atlas::white_size, atlas::white_size,
-                            std::vector<std::uint8_t>(std::size_t(atlas::white_size * atlas::white_size * 4), 255)};
-                atlas::blit_premultiplied(page, white, {0, atlas::pad, atlas::pad});
-            }
-            for (std::size_t i = 0; i < pics.size(); ++i)
-                if (lay.at[i].page == int(p)) atlas::blit_premultiplied(page, pics[i], lay.at[i]);
-            int slot = new_texture(w, h, page.rgba.data(), GL_CLAMP_TO_EDGE);
-            if (lay.white[p]) mark_white(slot, atlas::pad, atlas::pad);
-            slots.push_back(slot);
-            ++sprite_pages_;
+        trim_spare();
+    }
+
+    void trim_spare() {
+        for (;;) {
+            std::size_t spare = 0;
+            gl_page* oldest = nullptr;
+            for (gl_page& p : pages_)
+                if (p.resident && p.last_wanted < wanted_clock_) {
+                    spare += p.bytes;
+                    if (!oldest || p.last_wanted < oldest->last_wanted) oldest = &p;
+                }
+            if (spare <= spare_page_bytes || !oldest) break;
+            release_page(int(oldest - pages_.data()));
         }
-        if (glyph_at && lay.white[std::size_t(glyph_at->page)]) {
+        for (;;) {
+            std::size_t spare = 0;
+            auto oldest = backgrounds_.end();
+            for (auto it = backgrounds_.begin(); it != backgrounds_.end(); ++it)
+                if (it->second.layer && it->second.last_wanted < wanted_clock_) {
+                    spare += it->second.bytes;
+                    if (oldest == backgrounds_.end() || it->second.last_wanted < oldest->second.last_wanted)
+                        oldest = it;
+                }
+            if (spare <= spare_background_bytes || oldest == backgrounds_.end()) break;
+            free_texture(oldest->second.slot);
+            backgrounds_.erase(oldest);
+        }
+    }
+
+    void load_page(int g) {
+        const atlas::grouping& gr = pictures::groups();
+        const std::vector<eng::sprite_id>& members = gr.members[std::size_t(g)];
+        int page_size = std::min(pictures::default_page_size, max_tex_);
+        // Pictures of the game's own come from the recipe drawer, drawn ahead where possible;
+        // a picture source of a test's own draws here.
+        atlas::page_set set = pics_.sprite ? pictures::draw_page(g, page_size, pics_.sprite)
+                                           : pictures::take_page(g, page_size);
+        gl_page& p = pages_[std::size_t(g)];
+        p.bytes = 0;
+        for (std::size_t i = 0; i < set.pages.size(); ++i) {
+            image& im = set.pages[i];
+            int slot = new_texture(im.w, im.h, im.rgba.data(), GL_CLAMP_TO_EDGE);
+            if (set.lay.white[i]) mark_white(slot, atlas::pad, atlas::pad);
+            p.slots.push_back(slot);
+            p.bytes += im.rgba.size();
+            im = {};  // the pixels live on the GPU now
+        }
+        if (set.reserved.page >= 0) {
+            // The common page's clear block takes the glyphs first.
             glyph_space gs;
-            gs.slot = slots[std::size_t(glyph_at->page)];
-            gs.x0 = glyph_at->x, gs.y0 = glyph_at->y, gs.w = gs.h = glyph_block;
+            gs.slot = p.slots[std::size_t(set.reserved.page)];
+            gs.x0 = set.reserved.x, gs.y0 = set.reserved.y, gs.w = set.reserved_w, gs.h = set.reserved_h;
             glyph_spaces_.insert(glyph_spaces_.begin(), gs);
         }
-        sprite_regions_.resize(all.size());
-        for (std::size_t s = from; s < all.size(); ++s) sprite_regions_[s].assign(std::size_t(std::max(1, all[s].frames)), region{});
-        for (std::size_t i = 0; i < pics.size(); ++i) {
-            auto [s, f] = owner[i];
-            if (f >= sprite_regions_[s].size()) continue;
-            const gl_tex& t = texs_[std::size_t(slots[std::size_t(lay.at[i].page)])];
-            const atlas::place& at = lay.at[i];
-            sprite_regions_[s][f] = {slots[std::size_t(at.page)], float(at.x) / t.w, float(at.y) / t.h,
-                                     float(at.x + pics[i].w) / t.w, float(at.y + pics[i].h) / t.h};
+        p.frames.assign(members.size(), {});
+        for (std::size_t k = 0; k < members.size() && k < set.first.size(); ++k) {
+            const eng::sprite_info& si = eng::assets().sprites()[std::size_t(members[k])];
+            std::vector<region>& fr = p.frames[k];
+            fr.assign(std::size_t(std::max(1, si.frames)), region{});
+            for (int f = 0; f < set.drawn[k]; ++f) {
+                const atlas::place& at = set.lay.at[set.first[k] + std::size_t(f)];
+                const gl_tex& t = texs_[std::size_t(p.slots[std::size_t(at.page)])];
+                fr[std::size_t(f)] = {p.slots[std::size_t(at.page)], float(at.x) / t.w, float(at.y) / t.h,
+                                      float(at.x + si.width) / t.w, float(at.y + si.height) / t.h};
+            }
+            if (!live_[std::size_t(members[k])]) live_[std::size_t(members[k])] = &fr;
         }
+        p.resident = true;
+    }
+
+    void release_page(int g) {
+        gl_page& p = pages_[std::size_t(g)];
+        if (!p.resident) return;
+        flush();
+        for (int slot : p.slots) free_texture(slot);
+        // Sprites shown from this page turn to another copy that stays, or to none.
+        const atlas::grouping& gr = pictures::groups();
+        for (std::size_t k = 0; k < p.frames.size() && k < gr.members[std::size_t(g)].size(); ++k) {
+            eng::sprite_id s = gr.members[std::size_t(g)][k];
+            if (live_[std::size_t(s)] != &p.frames[k]) continue;
+            live_[std::size_t(s)] = nullptr;
+            for (int other : gr.of_sprite[std::size_t(s)]) {
+                if (other == g || !pages_[std::size_t(other)].resident) continue;
+                const auto& mem = gr.members[std::size_t(other)];
+                auto k2 = std::size_t(std::lower_bound(mem.begin(), mem.end(), s) - mem.begin());
+                live_[std::size_t(s)] = &pages_[std::size_t(other)].frames[k2];
+                break;
+            }
+        }
+        p = gl_page{};
+    }
+
+    // A sprite drawn while none of its pages is resident: the room did not name its page.
+    const std::vector<region>* load_late(eng::sprite_id s) {
+        const std::vector<int>& mine = pictures::groups().of_sprite[std::size_t(s)];
+        if (mine.empty()) return nullptr;
+        int g = mine.front();
+        if (std::find(late_logged_.begin(), late_logged_.end(), g) == late_logged_.end()) {
+            late_logged_.push_back(g);
+            eng::logs("page '", pictures::groups().names[std::size_t(g)], "' drawn from before it was loaded (",
+                      eng::assets().sprites()[std::size_t(s)].name, "): loading it now");
+        }
+        load_page(g);
+        pages_[std::size_t(g)].last_wanted = wanted_clock_;
+        return live_[std::size_t(s)];
+    }
+
+    std::unordered_map<int, gl_background>::iterator load_background(eng::background_id b, bool layer) {
+        const eng::background_info* bi = eng::assets().background_at(b);
+        if (!bi) return backgrounds_.end();
+        image pm = pics_.background ? atlas::premultiplied(pics_.background(*bi)) : pictures::take_background(b);
+        if (pm.w <= 0 || pm.h <= 0) return backgrounds_.end();
+        gl_background gb;
+        gb.slot = new_texture(pm.w, pm.h, pm.rgba.data(), GL_REPEAT);
+        gb.bytes = pm.rgba.size();
+        gb.layer = layer;
+        gb.last_wanted = wanted_clock_;
+        gb.cover = detail::covered_cells(pm, 16);
+        return backgrounds_.emplace(b, std::move(gb)).first;
     }
 
     // A free place for a w x h glyph picture: in the current glyph space, on a new row of it, or
@@ -782,10 +876,11 @@ private:
         if (vbo_) glDeleteBuffers(1, &vbo_);
         if (vao_) glDeleteVertexArrays(1, &vao_);
         vbo_ = vao_ = 0;
-        sprite_regions_.clear();
-        sprite_pages_ = 0;
+        pages_.clear();
+        live_.clear();
         backgrounds_.clear();
-        covers_.clear();
+        grouping_ = 0;
+        seen_room_ = ~std::uint64_t(0);
         glyph_sets_.clear();
         glyph_spaces_.clear();
         first_white_ = b_slot_ = bound_tex_ = -1;
@@ -799,10 +894,13 @@ private:
     GLuint nearest_ = 0, bound_sampler_ = 0;
     std::vector<gl_program> programs_;  // the plain program, then the game's shaders by id
     std::vector<gl_tex> texs_;
-    std::vector<std::vector<region>> sprite_regions_;
-    std::size_t sprite_pages_ = 0;
-    std::unordered_map<int, int> backgrounds_;
-    std::unordered_map<int, std::vector<detail::texel_rect>> covers_;
+    std::vector<gl_page> pages_;                   // per page group of the sprites
+    std::vector<const std::vector<region>*> live_;  // per sprite, its frames on a resident page
+    std::unordered_map<int, gl_background> backgrounds_;
+    std::uint64_t grouping_ = 0;                   // the grouping pages_ and live_ follow
+    std::uint64_t seen_room_ = ~std::uint64_t(0);  // the room whose pictures were made resident
+    std::uint64_t wanted_clock_ = 0;               // counts the rooms followed
+    std::vector<int> late_logged_;
     std::unordered_map<long long, glyph_set> glyph_sets_;
     std::vector<glyph_space> glyph_spaces_;
     std::unordered_map<int, gl_surface> surfaces_;

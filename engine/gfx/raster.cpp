@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/parallel.h"
+
 namespace gfx {
 
 namespace {
@@ -1798,27 +1800,7 @@ std::vector<std::vector<image>> render_sprites(const std::vector<eng::sprite_inf
         return double(s.width) * s.height * (s.recipe.size() + 1) * s.frames;
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    threads = std::min<unsigned>(threads, unsigned(out.size()));
-    std::atomic<std::size_t> next{0};
-    std::mutex fault_lock;
-    std::exception_ptr fault;  // a bad recipe's error, handed to the caller after the join
-    auto work = [&] {
-        for (std::size_t k; (k = next.fetch_add(1)) < order.size();) {
-            try {
-                out[order[k]] = render_sprite(all[from + order[k]]);
-            } catch (...) {
-                std::lock_guard<std::mutex> g(fault_lock);
-                if (!fault) fault = std::current_exception();
-                next = order.size();
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
-    if (fault) std::rethrow_exception(fault);
+    eng::parallel_for(order.size(), [&](std::size_t k) { out[order[k]] = render_sprite(all[from + order[k]]); }, threads);
     return out;
 }
 

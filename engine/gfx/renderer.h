@@ -48,6 +48,8 @@ const render_record& render_log();
 
 // The last frame's pixels, RGBA rows top to bottom over the whole output; empty without GL.
 image read_frame();
+// Waits until the frames drawn so far are in the pixels (a window's swap does this itself).
+void finish_drawing();
 
 // Drops every GPU resource as a lost device does: render targets report gone (their users make
 // them again) and the pictures are uploaded anew.

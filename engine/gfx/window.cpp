@@ -9,6 +9,7 @@
 
 #include "engine/device.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/pictures.h"
 #include "engine/log.h"
 #include "engine/loop.h"
 
@@ -52,8 +53,10 @@ struct gl_window {
     }
 
     void close() {
-        // The drawing layer lets go of its textures while the context still stands.
+        // The drawing layer lets go of its textures while the context still stands; pictures
+        // still being drawn ahead are waited for, so none outlives what it draws with.
         use_null();
+        pictures::forget_all();
         if (ctx) SDL_GL_DeleteContext(ctx);
         if (win) SDL_DestroyWindow(win);
         if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -71,16 +74,21 @@ public:
     bool open(const eng::loop_options& o) override {
         int w = o.window_w, h = o.window_h;
         std::string err;
-        // A phone display larger than this screen opens scaled down to fit, its shape kept.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            SDL_Rect usable{};
-            if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-                double k = std::min({1.0, usable.w * 0.95 / w, usable.h * 0.9 / h});
-                w = std::max(160, int(w * k)), h = std::max(120, int(h * k));
-            }
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // A phone display larger than this screen opens scaled down to fit, its shape kept. The
+        // screen is asked through the same video start-up that then makes the window: starting
+        // SDL's video twice costs as much as the whole rest of the window.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            eng::logs("cannot open the window: no video: ", SDL_GetError());
+            return false;
         }
-        if (!win_.open(o.title, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, err)) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            double k = std::min({1.0, usable.w * 0.95 / w, usable.h * 0.9 / h});
+            w = std::max(160, int(w * k)), h = std::max(120, int(h * k));
+        }
+        bool made = win_.open(o.title, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, err);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window holds its own start of the video
+        if (!made) {
             eng::logs("cannot open the window: ", err);
             return false;
         }

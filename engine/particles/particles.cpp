@@ -41,13 +41,18 @@ struct particle {
     double x, y;
     double speed, dir, size, ang;
     double dcos, dsin;  // of dir, kept with it so that a frame's move needs no trigonometry
-    int age, life;
-    int moved;  // moves made so far (up to age)
+    int moved;  // moves made so far (up to its age)
     int type;
     std::uint32_t wobble;  // seeds this particle's wiggles
     colour tint;
-    bool fresh;  // born since the last update: drawn once at its birth values first
     bool aimed;  // dcos and dsin hold dir's (worked out on the first move)
+};
+
+// What the update reads of every particle in every frame, kept apart from the rest so that a
+// frame's ageing runs through little memory. A system holds the two side by side.
+struct particle_clock {
+    int age, life;
+    bool fresh;  // born since the last update: drawn once at its birth values first
 };
 
 struct emitter {
@@ -64,8 +69,21 @@ struct psystem {
     std::uint64_t serial = 0;
     double depth = 0;
     int hook = 0;
+    std::vector<particle_clock> clocks;
     std::vector<particle> parts;
     std::vector<emitter> emitters;
+
+    void clear_particles() {
+        clocks.clear();
+        parts.clear();
+    }
+    // Takes particle i out, the last one in its place.
+    void remove(std::size_t i) {
+        clocks[i] = clocks.back();
+        clocks.pop_back();
+        parts[i] = parts.back();
+        parts.pop_back();
+    }
 };
 
 struct world {
@@ -162,11 +180,11 @@ double wob(const particle& p, int age, std::uint32_t channel) {
 
 enum : std::uint32_t { w_size = 1, w_speed = 2, w_dir = 3, w_ang = 4 };
 
-double pick(double a, double b) { return a == b ? a : eng::fx_rng().range(a, b); }
+// Birth values all come from the visual generator, handed down from the emission.
+double pick(eng::rng& r, double a, double b) { return a == b ? a : r.range(a, b); }
 
 // A value in [-1, 1] spread as asked.
-double spread(distribution d) {
-    eng::rng& r = eng::fx_rng();
+double spread(eng::rng& r, distribution d) {
     if (d == distribution::linear) return r.range(-1, 1);
     // The mean of three even draws: a bell that stays inside the bounds.
     double g = (r.range(-1, 1) + r.range(-1, 1) + r.range(-1, 1)) / 3;
@@ -174,33 +192,33 @@ double spread(distribution d) {
     return g >= 0 ? 1 - g : -1 - g;
 }
 
-void region_point(const emitter& e, double& x, double& y) {
+void region_point(eng::rng& rg, const emitter& e, double& x, double& y) {
     double cx = (e.x1 + e.x2) / 2, cy = (e.y1 + e.y2) / 2;
     double hw = (e.x2 - e.x1) / 2, hh = (e.y2 - e.y1) / 2;
     x = cx, y = cy;
     if (hw == 0 && hh == 0) return;
     switch (e.shp) {
         case region::rectangle:
-            x += spread(e.dist) * hw;
-            y += spread(e.dist) * hh;
+            x += spread(rg, e.dist) * hw;
+            y += spread(rg, e.dist) * hh;
             break;
         case region::ellipse: {
-            double a = eng::fx_rng().range(0, 360) * deg;
+            double a = rg.range(0, 360) * deg;
             double r;
-            if (e.dist == distribution::linear) r = std::sqrt(eng::fx_rng().unit());  // even over the area
-            else r = std::abs(spread(e.dist));
+            if (e.dist == distribution::linear) r = std::sqrt(rg.unit());  // even over the area
+            else r = std::abs(spread(rg, e.dist));
             x += std::cos(a) * r * hw;
             y += std::sin(a) * r * hh;
             break;
         }
         case region::diamond: {
-            double u = spread(e.dist), v = spread(e.dist);
+            double u = spread(rg, e.dist), v = spread(rg, e.dist);
             x += (u + v) / 2 * hw;
             y += (u - v) / 2 * hh;
             break;
         }
         case region::line: {
-            double t = (spread(e.dist) + 1) / 2;
+            double t = (spread(rg, e.dist) + 1) / 2;
             x = e.x1 + t * (e.x2 - e.x1);
             y = e.y1 + t * (e.y2 - e.y1);
             break;
@@ -208,40 +226,40 @@ void region_point(const emitter& e, double& x, double& y) {
     }
 }
 
-void spawn(psystem& p, int pt, double x, double y, colour tint) {
-    if (p.parts.size() >= max_particles) return;
-    const ptype& t = w().types[std::size_t(pt)];
+void spawn(eng::rng& r, psystem& p, const ptype& t, int pt, double x, double y, colour tint) {
+    if (p.clocks.size() >= max_particles) return;
     const type_info& v = t.v;
-    eng::rng& r = eng::fx_rng();
     particle q;
     q.x = x, q.y = y;
-    q.life = v.life_min >= v.life_max ? v.life_min : v.life_min + r.below(v.life_max - v.life_min + 1);
-    q.size = pick(v.size_min, v.size_max);
-    q.speed = pick(v.speed_min, v.speed_max);
-    q.dir = pick(v.dir_min, v.dir_max);
+    const int life = v.life_min >= v.life_max ? v.life_min : v.life_min + r.below(v.life_max - v.life_min + 1);
+    q.size = pick(r, v.size_min, v.size_max);
+    q.speed = pick(r, v.speed_min, v.speed_max);
+    q.dir = pick(r, v.dir_min, v.dir_max);
     q.dcos = 1, q.dsin = 0;
     q.aimed = false;
-    q.ang = pick(v.ang_min, v.ang_max);
+    q.ang = pick(r, v.ang_min, v.ang_max);
     q.wobble = t.wiggles ? std::uint32_t(r.unit() * 4294967296.0) : 0;
-    q.age = q.moved = 0;
+    q.moved = 0;
     q.type = pt;
     q.tint = tint;
-    q.fresh = true;
+    p.clocks.push_back({0, life, true});
     p.parts.push_back(q);
 }
 
 // A burst's count: the whole part; below 0, one particle with a chance of 1 in -n.
-int burst_count(double n) {
-    if (n < 0) return eng::fx_rng().unit() * -n < 1 ? 1 : 0;
+int burst_count(eng::rng& r, double n) {
+    if (n < 0) return r.unit() * -n < 1 ? 1 : 0;
     return int(std::min(n, double(max_particles)));
 }
 
 void emit(psystem& p, const emitter& e, int pt, double n) {
-    if (!typ(pt)) return;
-    for (int k = burst_count(n); k > 0; --k) {
+    const ptype* t = typ(pt);
+    if (!t) return;
+    eng::rng& r = eng::fx_rng();
+    for (int k = burst_count(r, n); k > 0; --k) {
         double x, y;
-        region_point(e, x, y);
-        spawn(p, pt, x, y, eng::c_white);
+        region_point(r, e, x, y);
+        spawn(r, p, *t, pt, x, y, eng::c_white);
     }
 }
 
@@ -288,8 +306,8 @@ void advance(particle& q, const ptype& t, int age) {
 }
 
 // Makes the moves a particle is owed, so that it stands where it would had it moved every frame.
-void catch_up(particle& q, const ptype& t) {
-    while (q.moved < q.age) advance(q, t, ++q.moved);
+void catch_up(particle& q, int age, const ptype& t) {
+    while (q.moved < age) advance(q, t, ++q.moved);
 }
 
 // Before a type's motion changes, its live particles make the moves they owe under the old one.
@@ -297,8 +315,8 @@ void catch_up_type(int pt) {
     world& s = w();
     const ptype& t = s.types[std::size_t(pt)];
     for (psystem& p : s.systems)
-        for (particle& q : p.parts)
-            if (q.type == pt) catch_up(q, t);
+        for (std::size_t i = 0; i < p.parts.size(); ++i)
+            if (p.parts[i].type == pt) catch_up(p.parts[i], p.clocks[i].age, t);
 }
 
 colour lerp_colour(colour a, colour b, double f) {
@@ -332,31 +350,36 @@ colour colour_at(const ptype& t, int age, int life) {
 }
 
 // The particle as drawn now: wiggles applied, colour and alpha at its point of life.
-particle_view look(const particle& q, const ptype& t) {
+particle_view look(const particle& q, const particle_clock& c, const ptype& t) {
     const type_info& v = t.v;
     particle_view o;
-    double f = life_point(q.age, q.life);
+    double f = life_point(c.age, c.life);
     if (f <= 0.5) o.alpha = v.alpha[0] + (v.alpha[1] - v.alpha[0]) * f * 2;
     else o.alpha = v.alpha[1] + (v.alpha[2] - v.alpha[1]) * (f * 2 - 1);
-    o.col = multiply(colour_at(t, q.age, q.life), q.tint);
+    o.col = multiply(colour_at(t, c.age, c.life), q.tint);
     o.size = q.size, o.speed = q.speed, o.direction = q.dir, o.angle = q.ang;
     if (t.wiggles) {
-        o.size += v.size_wiggle * wob(q, q.age, w_size);
-        o.speed += v.speed_wiggle * wob(q, q.age, w_speed);
-        o.direction += v.dir_wiggle * wob(q, q.age, w_dir);
-        o.angle += v.ang_wiggle * wob(q, q.age, w_ang);
+        o.size += v.size_wiggle * wob(q, c.age, w_size);
+        o.speed += v.speed_wiggle * wob(q, c.age, w_speed);
+        o.direction += v.dir_wiggle * wob(q, c.age, w_dir);
+        o.angle += v.ang_wiggle * wob(q, c.age, w_ang);
     }
     if (o.size < 0) o.size = 0;
     if (v.ang_relative) o.angle += o.direction;
     o.xscale = o.size * v.xscale, o.yscale = o.size * v.yscale;
     o.x = q.x, o.y = q.y;
-    o.age = q.age, o.life = q.life, o.type = q.type;
+    o.age = c.age, o.life = c.life, o.type = q.type;
     return o;
 }
 
 void remove_type_particles(int pt) {
-    for (psystem& p : w().systems)
-        std::erase_if(p.parts, [pt](const particle& q) { return q.type == pt; });
+    for (psystem& p : w().systems) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < p.parts.size(); ++i)
+            if (p.parts[i].type != pt) p.clocks[kept] = p.clocks[i], p.parts[kept++] = p.parts[i];
+        p.clocks.resize(kept);
+        p.parts.resize(kept);
+    }
 }
 
 void forget_all() {
@@ -403,7 +426,7 @@ int system_create() {
     p.alive = true;
     p.serial = s.next_serial++;
     p.depth = 0;
-    p.parts.clear();
+    p.clear_particles();
     p.emitters.clear();
     add_hook(int(i));
     return int(i);
@@ -414,7 +437,7 @@ void system_destroy(int ps) {
     if (!p) return;
     remove_hook(*p);
     p->alive = false;
-    p->parts.clear();
+    p->clear_particles();
     p->emitters.clear();
     if (ps == w().fx_system) w().fx_system = -1;
 }
@@ -424,7 +447,7 @@ bool system_exists(int ps) { return sys(ps) != nullptr; }
 void system_clear(int ps) {
     psystem* p = sys(ps);
     if (!p) return;
-    p->parts.clear();
+    p->clear_particles();
     for (emitter& e : p->emitters) e.stream_type = -1;
 }
 
@@ -461,18 +484,17 @@ int particle_count(int ps, int pt) {
 void system_update(int ps) {
     psystem* p = sys(ps);
     if (!p) return;
-    std::vector<particle>& v = p->parts;
+    std::vector<particle_clock>& v = p->clocks;
     std::size_t i = 0;
     while (i < v.size()) {
-        particle& q = v[i];
-        if (q.fresh) {
-            q.fresh = false;
+        particle_clock& c = v[i];
+        if (c.fresh) {
+            c.fresh = false;
             ++i;
             continue;
         }
-        if (++q.age >= q.life) {
-            q = v.back();  // the last one has not been updated yet: look at this slot again
-            v.pop_back();
+        if (++c.age >= c.life) {
+            p->remove(i);  // the last one has not been updated yet: look at this slot again
             continue;
         }
         ++i;
@@ -492,12 +514,14 @@ void system_draw(int ps) {
     world& s = w();
     if (!s.shapes_resolved) resolve_shapes();
     gfx::blend before = gfx::get_blend(), now = before;
-    for (particle& q : p->parts) {
+    for (std::size_t i = 0; i < p->parts.size(); ++i) {
+        particle& q = p->parts[i];
+        const particle_clock& c = p->clocks[i];
         const ptype& t = s.types[std::size_t(q.type)];
         eng::sprite_id spr = s.shape_sprite[std::size_t(t.v.shp)];
         if (spr < 0) continue;
-        catch_up(q, t);
-        particle_view o = look(q, t);
+        catch_up(q, c.age, t);
+        particle_view o = look(q, c, t);
         if (o.alpha <= 0 || o.size <= 0) continue;
         gfx::blend want = t.v.additive ? gfx::blend::add : gfx::blend::normal;
         if (want != now) gfx::set_blend(now = want);
@@ -512,17 +536,20 @@ void particles_create(int ps, double x, double y, int pt, double n) {
 
 void particles_create_colour(int ps, double x, double y, int pt, colour c, double n) {
     psystem* p = sys(ps);
-    if (!p || !typ(pt)) return;
-    for (int k = burst_count(n); k > 0; --k) spawn(*p, pt, x, y, c);
+    const ptype* t = typ(pt);
+    if (!p || !t) return;
+    eng::rng& r = eng::fx_rng();
+    for (int k = burst_count(r, n); k > 0; --k) spawn(r, *p, *t, pt, x, y, c);
 }
 
 bool particle_get(int ps, int n, particle_view& out) {
     psystem* p = sys(ps);
     if (!p || n < 0 || std::size_t(n) >= p->parts.size()) return false;
     particle& q = p->parts[std::size_t(n)];
+    const particle_clock& c = p->clocks[std::size_t(n)];
     const ptype& t = w().types[std::size_t(q.type)];
-    catch_up(q, t);
-    out = look(q, t);
+    catch_up(q, c.age, t);
+    out = look(q, c, t);
     return true;
 }
 
