@@ -231,6 +231,58 @@ bool same_picture(const view_def& a, const view_def& b) {
            a.port_y == b.port_y && a.port_w == b.port_w && a.port_h == b.port_h;
 }
 
+namespace {
+
+void draw_layer(const bg_layer& l, const view_def& vw) {
+    gfx::draw_background_layer(l.bg, l.x, l.y, l.htiled, l.vtiled, l.xscale, l.yscale, l.blend,
+                               std::clamp(l.alpha, 0.0, 1.0), vw.x, vw.y, vw.w, vw.h);
+}
+
+bool same_layer(const bg_layer& a, const bg_layer& b) {
+    return a.bg == b.bg && a.x == b.x && a.y == b.y && a.htiled == b.htiled && a.vtiled == b.vtiled &&
+           a.xscale == b.xscale && a.yscale == b.yscale && a.alpha == b.alpha && a.blend == b.blend;
+}
+
+}  // namespace
+
+// The room's colour and the background layers under the instances. Those at the bottom that
+// stand as they stood in the last frame, with the view, are composed once and copied in while
+// they stay so: a star field that never moves costs a copy, not a blended picture, per frame.
+void runtime::draw_backdrop(int v, const view_def& vw) {
+    std::vector<const bg_layer*>& under = backdrop_under_;
+    under.clear();
+    for (const bg_layer& l : layers_)
+        if (l.visible && !l.foreground && l.bg != no_resource) under.push_back(&l);
+    backdrop& last = backdrops_[std::size_t(v)];
+    std::size_t still = 0;
+    // Over no colour of its own the picture depends on what the target held before.
+    if (show_colour_ && last.view && same_picture(*last.view, vw))
+        while (still < under.size() && still < last.layers.size() && same_layer(*under[still], last.layers[still]))
+            ++still;
+    last.view = vw;
+    last.layers.clear();
+    for (const bg_layer* l : under) last.layers.push_back(*l);
+    if (still == 0) {
+        gfx::backdrop_forget(v);
+        if (show_colour_) gfx::clear_display(bg_colour_);
+        for (const bg_layer* l : under) draw_layer(*l, vw);
+        return;
+    }
+    std::vector<double>& key = backdrop_key_;
+    key = {double(bg_colour_), vw.x, vw.y, vw.w, vw.h, vw.angle, double(still)};
+    for (std::size_t i = 0; i < still; ++i) {
+        const bg_layer& l = *under[i];
+        key.insert(key.end(), {double(l.bg), l.x, l.y, double(l.htiled), double(l.vtiled), l.xscale, l.yscale,
+                               l.alpha, double(l.blend)});
+    }
+    if (!gfx::backdrop_recall(v, key)) {
+        gfx::clear_display(bg_colour_);
+        for (std::size_t i = 0; i < still; ++i) draw_layer(*under[i], vw);
+        gfx::backdrop_keep(v, key);
+    }
+    for (std::size_t i = still; i < under.size(); ++i) draw_layer(*under[i], vw);
+}
+
 void runtime::run_drawing() {
     // The ports of the views span the picture fitted into the display (view_on_display).
     int port_w = 0, port_h = 0;
@@ -279,11 +331,7 @@ void runtime::run_drawing() {
             if (pass_of[std::size_t(w)] == v && views_[std::size_t(w)].enabled) view_target_[std::size_t(w)] = target;
         view_current_ = v;
         gfx::begin_view(vw.x, vw.y, vw.w, vw.h, vw.angle, vw.port_x, vw.port_y, vw.port_w, vw.port_h, target, v);
-        if (show_colour_) gfx::clear_display(bg_colour_);
-        for (const bg_layer& l : layers_)
-            if (l.visible && !l.foreground && l.bg != no_resource)
-                gfx::draw_background_layer(l.bg, l.x, l.y, l.htiled, l.vtiled, l.xscale, l.yscale, l.blend,
-                                           std::clamp(l.alpha, 0.0, 1.0), vw.x, vw.y, vw.w, vw.h);
+        draw_backdrop(v, vw);
         std::size_t h = 0;
         for (instance* in : draw_list_) {
             while (h < hooks.size() && hooks[h].depth > in->depth) hooks[h++].draw();
@@ -294,9 +342,7 @@ void runtime::run_drawing() {
         }
         while (h < hooks.size()) hooks[h++].draw();
         for (const bg_layer& l : layers_)
-            if (l.visible && l.foreground && l.bg != no_resource)
-                gfx::draw_background_layer(l.bg, l.x, l.y, l.htiled, l.vtiled, l.xscale, l.yscale, l.blend,
-                                           std::clamp(l.alpha, 0.0, 1.0), vw.x, vw.y, vw.w, vw.h);
+            if (l.visible && l.foreground && l.bg != no_resource) draw_layer(l, vw);
         first_pass_ = false;
     }
     first_pass_ = true;

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -129,6 +130,7 @@ public:
     colour& background_colour() { return bg_colour_; }
     // Whether each view pass starts from the room's colour (an opaque picture).
     bool shows_colour() const { return show_colour_; }
+    void set_shows_colour(bool on) { show_colour_ = on; }
     int current_view() const { return view_current_; }
     // The render target that received view n's picture in this frame's drawing, -1 for the
     // display (or none). A view that shows what an earlier one shows shares its picture.
@@ -195,6 +197,7 @@ private:
     void run_steps();
     void run_motion();
     void run_drawing();
+    void draw_backdrop(int v, const view_def& vw);
     void grid_reset(double w, double h);
     void grid_insert(instance* i, const rect& box, int x0, int x1, int y0, int y1);
     void grid_remove(instance* i);
@@ -218,6 +221,14 @@ private:
     int view_current_ = 0;
     std::array<int, 8> view_target_{-1, -1, -1, -1, -1, -1, -1, -1};
     bool first_pass_ = true;
+    // What each view's bottom layers were in the last frame (draw_backdrop).
+    struct backdrop {
+        std::optional<view_def> view;
+        std::vector<bg_layer> layers;
+    };
+    std::array<backdrop, 8> backdrops_;
+    std::vector<const bg_layer*> backdrop_under_;
+    std::vector<double> backdrop_key_;
     int gui_w_ = 960, gui_h_ = 640;
     int disp_w_ = 960, disp_h_ = 640;
     bool drawing_ = false;

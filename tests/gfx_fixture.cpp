@@ -60,6 +60,19 @@ gfx::image tile() {
     return im;
 }
 
+// A mostly clear picture: a white dot on its left edge, a soft orange blot across the corner of
+// four 16-texel cells, a cyan dot and a green one on the last column of a cell whose right
+// neighbour is clear.
+gfx::image dots() {
+    gfx::image im = blank(64, 48);
+    put(im, 0, 10, 255, 255, 255, 255);
+    for (int y = 30; y <= 32; ++y)
+        for (int x = 30; x <= 32; ++x) put(im, x, y, 255, 140, 0, x == 31 && y == 31 ? 255 : 160);
+    put(im, 50, 40, 0, 255, 255, 255);
+    put(im, 47, 20, 40, 255, 40, 255);
+    return im;
+}
+
 }  // namespace
 
 void ensure_gfx_assets() {
@@ -68,6 +81,7 @@ void ensure_gfx_assets() {
         "sprite gfxt_arrow 32 16 8 8 frames 3\n"
         "sprite gfxt_ball 24 24 12 12\n"
         "background gfxt_tile 32 32\n"
+        "background gfxt_dots 64 48\n"
         "font gfxt_font \"DejaVu Sans:bold\" 16\n",
         "gfx_test_assets"));
 }
@@ -81,6 +95,7 @@ gfx::picture_source gfx_pictures() {
     };
     p.background = [](const eng::background_info& b) {
         if (b.name == "gfxt_tile") return tile();
+        if (b.name == "gfxt_dots") return dots();
         return gfx::render_background(b);
     };
     return p;

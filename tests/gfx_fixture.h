@@ -10,7 +10,8 @@
 #include "engine/gfx/renderer.h"
 
 // Adds the tests' sprites (gfxt_arrow: 3 frames red, green, blue; gfxt_ball: a soft white
-// ball), background gfxt_tile and font gfxt_font to the asset database, once.
+// ball), backgrounds gfxt_tile and gfxt_dots (mostly clear) and font gfxt_font to the asset
+// database, once.
 void ensure_gfx_assets();
 gfx::picture_source gfx_pictures();
 

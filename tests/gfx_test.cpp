@@ -12,10 +12,12 @@
 #include "engine/data.h"
 #include "engine/device.h"
 #include "engine/gfx/atlas.h"
+#include "engine/gfx/backend.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/text.h"
 #include "engine/gfx/window.h"
+#include "engine_fixture.h"
 #include "gfx_fixture.h"
 
 namespace {
@@ -240,6 +242,44 @@ TEST(null_drawing, keeps_state_and_render_targets) {
 eng::sprite_id arrow() { return eng::assets().sprite("gfxt_arrow"); }
 constexpr unsigned red = 0xE62828, green = 0x28C83C, blue = 0x325AF0;
 
+// The parts of a picture with pixels in it, each grown by the texel a smooth sample reads, round
+// the edges as tiling wraps them; clear cells are left out.
+TEST(layer_cover, covers_the_cells_a_sample_of_a_pixel_reads) {
+    using detail::texel_rect;
+    struct pic {
+        const char* what;
+        int w, h;
+        std::vector<std::pair<int, int>> pixels;
+        std::vector<texel_rect> want;
+    };
+    std::vector<std::pair<int, int>> column, every;
+    for (int y = 0; y < 48; ++y) column.emplace_back(20, y);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) every.emplace_back(x, y);
+    const pic cases[] = {
+        {"clear", 64, 48, {}, {}},
+        {"full", 32, 32, every, {{0, 0, 32, 32}}},
+        {"inside a cell", 64, 48, {{20, 20}}, {{16, 16, 32, 32}}},
+        {"at a cell's edge, reaching the next", 64, 48, {{15, 20}}, {{0, 16, 32, 32}}},
+        {"at the corner, wrapping round", 64, 48, {{0, 0}}, {{0, 0, 16, 16}, {48, 0, 64, 16}, {0, 32, 16, 48}, {48, 32, 64, 48}}},
+        {"a column, one rectangle", 64, 48, column, {{16, 0, 32, 48}}},
+        {"a short last cell", 40, 16, {{39, 5}}, {{0, 0, 16, 16}, {32, 0, 40, 16}}},
+    };
+    for (const pic& c : cases) {
+        SCOPED_TRACE(c.what);
+        image im{c.w, c.h, std::vector<std::uint8_t>(std::size_t(c.w * c.h * 4), 0)};
+        for (auto [x, y] : c.pixels) im.rgba[(std::size_t(y) * std::size_t(c.w) + std::size_t(x)) * 4 + 3] = 1;
+        const std::vector<texel_rect> got = detail::covered_cells(im, 16);
+        ASSERT_EQ(got.size(), c.want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].x0, c.want[i].x0) << i;
+            EXPECT_EQ(got[i].y0, c.want[i].y0) << i;
+            EXPECT_EQ(got[i].x1, c.want[i].x1) << i;
+            EXPECT_EQ(got[i].y1, c.want[i].y1) << i;
+        }
+    }
+}
+
 void frame_with_view(double angle = 0, int w = 240, int h = 160) {
     begin_frame();
     begin_view(0, 0, w, h, angle, 0, 0, w, h);
@@ -353,6 +393,130 @@ TEST_F(gl_test, views_turn_the_picture_and_draw_into_their_render_targets) {
     EXPECT_EQ(pixel(im, 100, 70), 0x0000FFu);
     EXPECT_EQ(pixel(im, 200, 70), 0u);  // the target's pixels past the port stay clear
     surface_free(s);
+}
+
+// A room's still bottom layers are composed once and copied in while they stand: every frame
+// shows exactly what drawing them anew shows, whatever moves, and a settled frame draws less.
+TEST_F(gl_test, still_bottom_layers_are_copied_in_and_the_picture_stays_exact) {
+    bare b;
+    b.start_with<>({});
+    eng::runtime& rt = *b.rt;
+    const eng::background_id tile = eng::assets().background("gfxt_tile");
+    eng::view_def& v = rt.view(0);
+    v.w = 240, v.h = 160, v.port_w = 240, v.port_h = 160;
+    rt.set_gui_size(240, 160);
+    rt.background_colour() = eng::rgb(10, 14, 40);
+    eng::bg_layer& bottom = rt.layer(0);
+    bottom.bg = tile, bottom.visible = true, bottom.htiled = bottom.vtiled = true, bottom.x = 5, bottom.alpha = 0.6;
+    eng::bg_layer& top = rt.layer(1);
+    top.bg = tile, top.visible = true, top.htiled = true, top.xscale = top.yscale = 0.75, top.y = 40;
+    top.alpha = 0.5, top.blend = eng::c_yellow;
+    // Views drawn straight to the display, or into a render target shown on the GUI layer.
+    int target = -1;
+    rt.hooks().views_drawn = [&] {
+        if (target < 0) return;
+        begin_gui(240, 160);
+        draw_surface(target, 0, 0);
+    };
+    // The same picture drawn the plain way, layer by layer.
+    auto anew = [&] {
+        begin_frame();
+        begin_view(v.x, v.y, v.w, v.h, v.angle, 0, 0, 240, 160, target);
+        clear_display(rt.background_colour());
+        for (const eng::bg_layer* l : {&bottom, &top})
+            draw_background_layer(l->bg, l->x, l->y, l->htiled, l->vtiled, l->xscale, l->yscale, l->blend, l->alpha,
+                                  v.x, v.y, v.w, v.h);
+        rt.hooks().views_drawn();
+        end_frame();
+        return read_frame();
+    };
+    struct change {
+        const char* what;
+        std::function<void()> make;
+        int drawn_when_settled;  // vertices drawn in a frame once nothing more moves (6 a quad)
+    };
+    const change changes[] = {
+        {"nothing moves", [] {}, 0},
+        {"the top layer moves", [&] { top.x -= 3; }, 0},
+        {"the bottom layer fades", [&] { bottom.alpha = 0.3; }, 0},
+        {"the view moves", [&] { v.x += 7; }, 0},
+        {"the room colour changes", [&] { rt.background_colour() = eng::rgb(60, 0, 20); }, 0},
+        {"the context is lost", [] { lose_context(); }, 0},
+        {"the views draw into a render target", [&] { target = surface_create(240, 160); v.surface = target; }, 6},
+        {"the top layer moves in it", [&] { top.y += 2; }, 6},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        for (int f = 0; f < 3; ++f) {
+            b.run(1);
+            const int vertices = last_frame_stats().vertices;
+            const image drawn = read_frame();
+            const image want = anew();
+            ASSERT_EQ(drawn.rgba, want.rgba) << "frame " << f;
+            if (f == 2) EXPECT_EQ(vertices, c.drawn_when_settled);
+        }
+    }
+    // A layer moving every frame is drawn every frame, over the still one copied in.
+    for (int f = 0; f < 3; ++f) {
+        top.x += 1;
+        b.run(1);
+        if (f > 0) EXPECT_EQ(last_frame_stats().vertices, 12) << "the moving layer and the target shown";
+        EXPECT_EQ(read_frame().rgba, anew().rgba);
+    }
+    // Over no colour of its own a view shows what its target held before: nothing is kept.
+    rt.set_shows_colour(false);
+    for (int f = 0; f < 3; ++f) b.run(1);
+    EXPECT_EQ(last_frame_stats().vertices, 18);
+    surface_free(target);
+}
+
+// A background with clear parts is drawn only where it holds pixels, and looks as drawn whole.
+TEST_F(gl_test, a_layer_with_clear_parts_looks_as_drawn_whole) {
+    const eng::background_id dots = eng::assets().background("gfxt_dots");
+    const eng::colour room = eng::rgb(10, 14, 40);
+    auto frame = [&](double angle, auto&& draw) {
+        begin_frame();
+        begin_view(0, 0, 240, 160, angle, 0, 0, 240, 160);
+        clear_display(room);
+        draw();
+        end_frame();
+        return read_frame();
+    };
+    // Untiled it is one copy, drawn whole as a stretched background is: the same picture,
+    // exactly where it lies on whole pixels, and within a step where scaled and turned.
+    struct copy {
+        double x, y, scale, angle, alpha;
+        int tolerance;
+    };
+    for (const copy& c : {copy{30, 20, 1, 0, 1, 0}, copy{41.5, 12.25, 1.5, 30, 0.7, 1}}) {
+        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y << " scaled " << c.scale);
+        const image parts = frame(c.angle, [&] {
+            draw_background_layer(dots, c.x, c.y, false, false, c.scale, c.scale, eng::c_yellow, c.alpha, 0, 0, 240, 160);
+        });
+        const image whole = frame(c.angle, [&] {
+            draw_background_stretched_ext(dots, c.x, c.y, 64 * c.scale, 48 * c.scale, eng::c_yellow, c.alpha);
+        });
+        int off = 0, shown = 0;
+        for (std::size_t i = 0; i < parts.rgba.size(); ++i) off += std::abs(parts.rgba[i] - whole.rgba[i]) > c.tolerance;
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 240; ++x) shown += pixel(parts, x, y) != room;
+        EXPECT_EQ(off, 0);
+        EXPECT_GT(shown, 10) << "the dots and the blot show";
+    }
+    // Tiled three quarters of a texel right, each copy's first column is read a quarter into
+    // the last pixel of the copy before, whose own cells are clear: it still shows the dot.
+    const image tiled = frame(0, [&] {
+        draw_background_layer(dots, 0.75, 0, true, true, 1, 1, eng::c_white, 1, 0, 0, 240, 160);
+    });
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const unsigned seam = pixel(tiled, 64 * k, 10);
+        EXPECT_GT(seam & 0xFF, 40u) << std::hex << seam;
+        EXPECT_LT(seam & 0xFF, 255u) << std::hex << seam;
+        EXPECT_EQ(pixel(tiled, 64 * k, 20), room);
+        EXPECT_EQ(pixel(tiled, 64 * k + 1, 48 + 10), 0xFFFFFFu & pixel(tiled, 64 * k + 1, 10));
+    }
 }
 
 TEST_F(gl_test, a_strip_can_sample_the_target_its_view_draws_into) {

@@ -437,7 +437,7 @@ TEST(scenery_gl, the_desktop_blur_reads_view_0s_picture_and_replaces_the_plain_o
     l.bg = eng::assets().background("gfxt_tile"), l.visible = true, l.htiled = l.vtiled = true;
     d.sc.second_view();
     auto* h = d.sc.make<obj_effects_surface>("obj_effects_surface", 0, 0);
-    d.sc.s.run(2);
+    d.sc.s.run(3);  // by the third frame the still layer is copied in, as it is under the blur
     const gfx::image plain = gfx::read_frame();
     const int plain_calls = gfx::last_frame_stats().draw_calls;
     auto* b = d.sc.make<o_rad0>("o_rad0", 0, 0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/gfx/draw.h"
 #include "engine/gfx/raster.h"
@@ -18,6 +19,17 @@ struct vtx {
     std::uint8_t add = 0;  // 255: added to what lies below (the backend sets it from the blend)
     std::uint8_t pad_[3] = {};
 };
+
+// A rectangle of texels, x0 and y0 in it, x1 and y1 past it.
+struct texel_rect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The parts of a premultiplied picture that hold any pixel, as rectangles of whole cells of
+// `cell` texels, each grown by the texel a smooth sample around it reads (wrapping round the
+// edges, as a tiled picture does). Outside them every sample of the picture is fully clear and
+// changes nothing it is drawn over. A picture without a clear cell gives one rectangle, itself.
+std::vector<texel_rect> covered_cells(const image& premultiplied, int cell);
 
 // A rectangle of a texture; slot -1 is none (draw untextured).
 struct region {
@@ -62,6 +74,8 @@ public:
 
     virtual region sprite_frame(eng::sprite_id, int) { return {}; }
     virtual region background(eng::background_id) { return {}; }
+    // Where a background's picture holds pixels (covered_cells), once it is made; none: anywhere.
+    virtual const std::vector<texel_rect>* background_cover(eng::background_id) { return nullptr; }
     // Whether a sprite page group or a background is already on the GPU (nothing to draw ahead).
     virtual bool holds_page(int) const { return false; }
     virtual bool holds_background(eng::background_id) const { return false; }
@@ -73,6 +87,12 @@ public:
     virtual bool surface_alloc(int, int, int) { return true; }
     virtual void surface_release(int) {}
     virtual region surface_region(int, bool, const region& = {-1, 0, 0, 1, 1}) { return {}; }
+
+    // The pixels of the current pass kept under a slot (0 to 7), and copied back into a later
+    // pass of the same size; false when the slot holds none of that size.
+    virtual void keep_pass(int) {}
+    virtual bool recall_pass(int) { return false; }
+    virtual void forget_pass(int) {}
 
     virtual bool read_pixels(image&) { return false; }
     // Returns once everything drawn so far is in the pixels.

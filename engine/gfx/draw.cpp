@@ -77,6 +77,8 @@ struct state {
     std::vector<text::line> lines;
     std::vector<vtx> buf;
 
+    std::array<std::vector<double>, 8> backdrops;  // the full key each slot holds
+
     render_record rec;
     std::vector<view_port> frame_ports;
     // The layout record: drawing units to display pixels in the current pass (off inside a
@@ -852,6 +854,59 @@ void set_drawing_owner(const void* owner) { st().owner = owner; }
 
 void clear_display(colour c) { be().clear(c, 1); }
 
+namespace {
+// A backdrop's key: the caller's, then the pass and the drawing state it was drawn under.
+std::vector<double> backdrop_key(const std::vector<double>& key) {
+    const state& S = st();
+    std::vector<double> k = key;
+    const pass& p = S.cur;
+    k.insert(k.end(), {double(p.surface), double(p.x), double(p.y), double(p.w), double(p.h), S.surface_scale,
+                       double(S.bl), double(S.shader)});
+    k.insert(k.end(), std::begin(p.m), std::end(p.m));
+    return k;
+}
+bool backdrop_slot(int slot) { return slot >= 0 && std::size_t(slot) < st().backdrops.size(); }
+}  // namespace
+
+void backdrop_keep(int slot, const std::vector<double>& key) {
+    if (!real() || !backdrop_slot(slot)) return;
+    st().backdrops[std::size_t(slot)] = backdrop_key(key);
+    be().keep_pass(slot);
+}
+
+bool backdrop_recall(int slot, const std::vector<double>& key) {
+    if (!real() || !backdrop_slot(slot)) return false;
+    const std::vector<double>& held = st().backdrops[std::size_t(slot)];
+    return !held.empty() && held == backdrop_key(key) && be().recall_pass(slot);
+}
+
+void backdrop_forget(int slot) {
+    if (!backdrop_slot(slot) || st().backdrops[std::size_t(slot)].empty()) return;
+    st().backdrops[std::size_t(slot)].clear();
+    be().forget_pass(slot);
+}
+
+namespace {
+// One axis of a background layer: tiled, it repeats over the view and its margins from `at`,
+// `size` drawing units a copy; untiled, one copy from `at`, read half a texel in from its edges.
+struct layer_axis {
+    bool tiled;
+    double at, size, inset, view_lo, view_hi;
+    double lo() const { return tiled ? view_lo : at; }
+    double hi() const { return tiled ? view_hi : at + size; }
+    // The texture coordinate at drawing position p.
+    double tex(double p) const { return tiled ? (p - at) / size : inset + (p - at) / size * (1 - 2 * inset); }
+    // The copies that may show: k runs over the layer's span.
+    int first_copy() const { return tiled ? int(std::floor((view_lo - at) / size)) : 0; }
+    int last_copy() const { return tiled ? int(std::floor((view_hi - at) / size)) : 0; }
+    // Where texel boundary t of n lies in copy k, held to the layer's span.
+    double place(int k, int t, int n) const {
+        double p = tiled ? at + (k + double(t) / n) * size : at + ((double(t) / n - inset) / (1 - 2 * inset)) * size;
+        return std::clamp(p, lo(), hi());
+    }
+};
+}  // namespace
+
 void draw_background_layer(eng::background_id b, double x, double y, bool htiled, bool vtiled, double xscale,
                            double yscale, colour c, double alpha, double vx, double vy, double vw, double vh) {
     if (!real()) return;
@@ -863,12 +918,37 @@ void draw_background_layer(eng::background_id b, double x, double y, bool htiled
     if (rg.slot < 0) return;
     // Tiles reach past the view's edges so a turned view shows no gaps at its corners.
     double mx = vw * 0.1 + 16, my = vh * 0.1 + 16;
-    double iu = 0.5 / bi->width, iv = 0.5 / bi->height;  // as in draw_background_stretched_ext
-    double x0 = x, x1 = x + tw, u0 = iu, u1 = 1 - iu, y0 = y, y1 = y + th, v0 = iv, v1 = 1 - iv;
-    if (htiled) x0 = vx - mx, x1 = vx + vw + mx, u0 = (x0 - x) / tw, u1 = (x1 - x) / tw;
-    if (vtiled) y0 = vy - my, y1 = vy + vh + my, v0 = (y0 - y) / th, v1 = (y1 - y) / th;
-    quad(rg.slot, make(x0, y0, u0, v0, c, alpha), make(x1, y0, u1, v0, c, alpha), make(x1, y1, u1, v1, c, alpha),
-         make(x0, y1, u0, v1, c, alpha));
+    layer_axis ax{htiled, x, tw, 0.5 / bi->width, vx - mx, vx + vw + mx};  // the inset as in draw_background_stretched_ext
+    layer_axis ay{vtiled, y, th, 0.5 / bi->height, vy - my, vy + vh + my};
+    const double x0 = ax.lo(), x1 = ax.hi(), y0 = ay.lo(), y1 = ay.hi();
+    const double u0 = ax.tex(x0), u1 = ax.tex(x1), v0 = ay.tex(y0), v1 = ay.tex(y1);
+    // A picture with clear parts is drawn only where it holds pixels: the clear ones would
+    // change nothing, yet cost as much to fill as the rest.
+    const std::vector<detail::texel_rect>* cover = be().background_cover(b);
+    const bool whole = !cover || (cover->size() == 1 && cover->front().x0 == 0 && cover->front().y0 == 0 &&
+                                  cover->front().x1 == bi->width && cover->front().y1 == bi->height);
+    if (whole || !(tw > 0 && th > 0) || (x1 - x0) / tw > 64 || (y1 - y0) / th > 64) {
+        quad(rg.slot, make(x0, y0, u0, v0, c, alpha), make(x1, y0, u1, v0, c, alpha),
+             make(x1, y1, u1, v1, c, alpha), make(x0, y1, u0, v1, c, alpha));
+        return;
+    }
+    auto& buf = st().buf;
+    buf.clear();
+    const int ky0 = ay.first_copy(), ky1 = ay.last_copy(), kx0 = ax.first_copy(), kx1 = ax.last_copy();
+    for (const detail::texel_rect& r : *cover)
+        for (int ky = ky0; ky <= ky1; ++ky) {
+            double ya = ay.place(ky, r.y0, bi->height), yb = ay.place(ky, r.y1, bi->height);
+            if (!(yb > ya)) continue;
+            for (int kx = kx0; kx <= kx1; ++kx) {
+                double xa = ax.place(kx, r.x0, bi->width), xb = ax.place(kx, r.x1, bi->width);
+                if (!(xb > xa)) continue;
+                const double ua = ax.tex(xa), ub = ax.tex(xb), va = ay.tex(ya), vb = ay.tex(yb);
+                const vtx p0 = make(xa, ya, ua, va, c, alpha), p1 = make(xb, ya, ub, va, c, alpha);
+                const vtx p2 = make(xb, yb, ub, vb, c, alpha), p3 = make(xa, yb, ua, vb, c, alpha);
+                buf.insert(buf.end(), {p0, p1, p2, p0, p2, p3});
+            }
+        }
+    if (!buf.empty()) emit(rg.slot, buf.data(), buf.size());
 }
 
 void draw_background(eng::background_id b, double x, double y) {
@@ -894,6 +974,52 @@ void draw_background_stretched_ext(eng::background_id b, double x, double y, dou
 // ---- Backends -----------------------------------------------------------------------------------
 
 namespace detail {
+std::vector<texel_rect> covered_cells(const image& im, int cell) {
+    std::vector<texel_rect> out;
+    if (im.w <= 0 || im.h <= 0 || cell <= 0) return out;
+    const int nx = (im.w + cell - 1) / cell, ny = (im.h + cell - 1) / cell;
+    // A cell is used when a texel within one of it holds anything.
+    std::vector<char> used(std::size_t(nx) * std::size_t(ny), 0);
+    for (int y = 0; y < im.h; ++y) {
+        const std::uint8_t* row = &im.rgba[std::size_t(y) * std::size_t(im.w) * 4];
+        for (int x = 0; x < im.w; ++x) {
+            const std::uint8_t* p = row + std::size_t(x) * 4;
+            if (!(p[0] | p[1] | p[2] | p[3])) continue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int cx = ((x + dx + im.w) % im.w) / cell, cy = ((y + dy + im.h) % im.h) / cell;
+                    used[std::size_t(cy) * std::size_t(nx) + std::size_t(cx)] = 1;
+                }
+        }
+    }
+    // Runs of used cells along each row, joined with the same run of the rows above.
+    std::vector<std::size_t> open;  // rectangles that reach the row above
+    for (int cy = 0; cy < ny; ++cy) {
+        std::vector<std::size_t> now;
+        const int y0 = cy * cell, y1 = std::min(im.h, y0 + cell);
+        for (int cx = 0; cx < nx;) {
+            if (!used[std::size_t(cy) * std::size_t(nx) + std::size_t(cx)]) {
+                ++cx;
+                continue;
+            }
+            int end = cx;
+            while (end < nx && used[std::size_t(cy) * std::size_t(nx) + std::size_t(end)]) ++end;
+            const int x0 = cx * cell, x1 = std::min(im.w, end * cell);
+            auto above = std::find_if(open.begin(), open.end(), [&](std::size_t i) { return out[i].x0 == x0 && out[i].x1 == x1; });
+            if (above != open.end()) {
+                out[*above].y1 = y1;
+                now.push_back(*above);
+            } else {
+                out.push_back({x0, y0, x1, y1});
+                now.push_back(out.size() - 1);
+            }
+            cx = end;
+        }
+        open = std::move(now);
+    }
+    return out;
+}
+
 void surfaces_lost() {
     state& S = st();
     S.targets.clear();

@@ -136,6 +136,13 @@ void end_frame();
 void draw_background_layer(eng::background_id b, double x, double y, bool htiled, bool vtiled, double xscale,
                            double yscale, colour c, double alpha, double vx, double vy, double vw, double vh);
 void clear_display(colour c);
+// The bottom of a view's picture composed once: what the pass holds so far, kept under a slot
+// (0 to 7) with a key that says in the caller's terms what was drawn; recalling copies it into a
+// later pass when the key, the pass and the drawing state are the same, else says false and
+// the caller draws it anew. A pass drawn over whatever its target held before must not be kept.
+void backdrop_keep(int slot, const std::vector<double>& key);
+bool backdrop_recall(int slot, const std::vector<double>& key);
+void backdrop_forget(int slot);
 // A background picture at (x, y) or stretched over a rectangle, in the drawing alpha.
 void draw_background(eng::background_id b, double x, double y);
 void draw_background_stretched(eng::background_id b, double x, double y, double w, double h);

@@ -61,8 +61,9 @@ void main() { o_col = texture(u_tex, v_uv) * v_col; }
 // picture) by radial_blur, and brightened by radial_bright (0.3 leaves it as it is). Three
 // quarters of each pixel is the average of the picture along its ray toward the origin, over a
 // stretch radial_blur times its distance; the rest is the pixel itself. The stretch is read
-// whole texels at a time, one every two texels of it and at most twelve, so a pixel near the
-// origin, whose stretch is short, costs little and stays sharp.
+// whole texels at a time (the program samples its picture nearest, clamped to its edges), one
+// every two texels of it and at most twelve, so a pixel near the origin, whose stretch is
+// short, costs little and stays sharp.
 const char* radial_src = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_col;
@@ -72,19 +73,14 @@ uniform float radial_blur;
 uniform float radial_bright;
 out vec4 o_col;
 void main() {
-    ivec2 size = textureSize(u_tex, 0);
-    vec2 texels = vec2(size);
+    vec2 texels = vec2(textureSize(u_tex, 0));
     vec2 ray = v_uv - radial_origin;
     float stretch = length(ray * texels) * radial_blur;
     int n = int(clamp(ceil(stretch * 0.5), 1.0, 12.0));
     float step = n > 1 ? radial_blur / float(n - 1) : 0.0;
-    ivec2 last = size - 1;
-    vec4 here = texelFetch(u_tex, clamp(ivec2(v_uv * texels), ivec2(0), last), 0);
+    vec4 here = texture(u_tex, v_uv);
     vec4 sum = here;
-    for (int i = 1; i < n; ++i) {
-        vec2 p = radial_origin + ray * (1.0 - step * float(i));
-        sum += texelFetch(u_tex, clamp(ivec2(p * texels), ivec2(0), last), 0);
-    }
+    for (int i = 1; i < n; ++i) sum += texture(u_tex, radial_origin + ray * (1.0 - step * float(i)));
     vec4 c = mix(here, sum / float(n), 0.75);
     c.rgb *= 0.88 + 0.4 * radial_bright;
     o_col = c * v_col;
@@ -128,6 +124,7 @@ struct gl_background {
     std::size_t bytes = 0;
     bool layer = false;  // some room showed it on a layer (drawn by code only: kept for good)
     std::uint64_t last_wanted = 0;
+    std::vector<detail::texel_rect> cover;  // where its picture holds pixels
 };
 
 // Pictures no room wants now stay while they fit in these, so going back and forth between a
@@ -137,6 +134,7 @@ constexpr std::size_t spare_background_bytes = std::size_t(8) << 20;
 
 struct gl_program {
     GLuint id = 0;
+    bool whole_texels = false;  // samples its texture nearest, whatever the texture's own filter
     GLint m0 = -1, m1 = -1, tex = -1;
     std::unordered_map<std::string, GLint> uniforms;
     long long pass_serial = -1;  // the pass whose projection it holds
@@ -195,8 +193,17 @@ public:
         for (const char* f : frags) {
             gl_program p;
             if (!link(f, p, err)) return false;
+            p.whole_texels = f == radial_src;
             programs_.push_back(std::move(p));
         }
+        // Reading whole texels through the sampler rather than texelFetch lets the rasteriser
+        // do the clamping and the rounding down, which on a software rasteriser is cheaper.
+        glGenSamplers(1, &nearest_);
+        glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        bound_sampler_ = 0;
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &vbo_);
         glBindVertexArray(vao_);
@@ -326,6 +333,10 @@ public:
         return g >= 0 && std::size_t(g) < pages_.size() && pages_[std::size_t(g)].resident;
     }
     bool holds_background(eng::background_id b) const override { return backgrounds_.count(b) != 0; }
+    const std::vector<detail::texel_rect>* background_cover(eng::background_id b) override {
+        auto it = backgrounds_.find(b);
+        return it == backgrounds_.end() ? nullptr : &it->second.cover;
+    }
 
     bool glyph(eng::font_id f, double q, char32_t c, glyph_quad& out) override {
         long long key = (long long)text::face_key(f) * 1000 + std::lround(q * 100);
@@ -340,11 +351,7 @@ public:
         flush();
         gl_surface s;
         s.w = w, s.h = h;
-        s.slot = new_texture(w, h, nullptr, GL_CLAMP_TO_EDGE);
-        glGenFramebuffers(1, &s.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texs_[std::size_t(s.slot)].id, 0);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        bool ok = new_target(w, h, s.slot, s.fbo);
         if (ok) {
             glDisable(GL_SCISSOR_TEST);
             glClearColor(0, 0, 0, 0);
@@ -382,12 +389,7 @@ public:
         // Reading a target while drawing into it is undefined in OpenGL: draw from a copy of
         // what it holds so far, of the part that is read (and a texel more for smooth sampling).
         flush();
-        if (!s.snap_fbo) {
-            s.snap_slot = new_texture(s.w, s.h, nullptr, GL_CLAMP_TO_EDGE);
-            glGenFramebuffers(1, &s.snap_fbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, s.snap_fbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texs_[std::size_t(s.snap_slot)].id, 0);
-        }
+        if (!s.snap_fbo) new_target(s.w, s.h, s.snap_slot, s.snap_fbo);
         auto texel = [](float t, int size, int round) {
             if (!std::isfinite(t)) return round > 0 ? size : 0;
             return std::clamp(int(round > 0 ? std::ceil(t * size) : std::floor(t * size)) + round, 0, size);
@@ -395,14 +397,53 @@ public:
         const int x0 = texel(used.u0, s.w, -1), y0 = texel(used.v0, s.h, -1);
         const int x1 = texel(used.u1, s.w, 1), y1 = texel(used.v1, s.h, 1);
         if (x1 > x0 && y1 > y0) {
-            glDisable(GL_SCISSOR_TEST);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.snap_fbo);
-            glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glEnable(GL_SCISSOR_TEST);
+            copy_rect(s.fbo, x0, y0, s.snap_fbo, x0, y0, x1 - x0, y1 - y0);
             target_dirty_ = true;
         }
         return {s.snap_slot, 0, 0, 1, 1};
+    }
+
+    // Pictures are kept and recalled by copying the pass's rectangle pixel for pixel, a plain
+    // copy in memory where the rasteriser can, rather than drawing them as a textured quad.
+    void keep_pass(int slot) override {
+        if (slot < 0 || std::size_t(slot) >= kept_.size()) return;
+        flush();
+        apply_target();
+        int x, y, w, h;
+        pass_rect(x, y, w, h);
+        gl_surface& k = kept_[std::size_t(slot)];
+        if (k.slot < 0 || k.w != w || k.h != h) {
+            forget_pass(slot);
+            k.w = w, k.h = h;
+            bool ok = new_target(w, h, k.slot, k.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, bound_fbo_);
+            if (!ok) {
+                forget_pass(slot);
+                return;
+            }
+        }
+        copy_rect(bound_fbo_, x, y, k.fbo, 0, 0, w, h);
+    }
+
+    bool recall_pass(int slot) override {
+        if (slot < 0 || std::size_t(slot) >= kept_.size()) return false;
+        gl_surface& k = kept_[std::size_t(slot)];
+        if (k.slot < 0) return false;
+        flush();
+        apply_target();
+        int x, y, w, h;
+        pass_rect(x, y, w, h);
+        if (k.w != w || k.h != h) return false;
+        copy_rect(k.fbo, 0, 0, bound_fbo_, x, y, w, h);
+        return true;
+    }
+
+    void forget_pass(int slot) override {
+        if (slot < 0 || std::size_t(slot) >= kept_.size()) return;
+        gl_surface& k = kept_[std::size_t(slot)];
+        if (k.fbo) glDeleteFramebuffers(1, &k.fbo);
+        free_texture(k.slot);
+        k = {};
     }
 
     bool read_pixels(image& out) override {
@@ -491,6 +532,16 @@ private:
             }
         texs_.push_back(t);
         return int(texs_.size()) - 1;
+    }
+
+    // A w x h texture and a framebuffer drawing into it, left bound; false when the framebuffer
+    // cannot be complete.
+    bool new_target(int w, int h, int& slot, GLuint& fbo) {
+        slot = new_texture(w, h, nullptr, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texs_[std::size_t(slot)].id, 0);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
     void free_texture(int slot) {
@@ -675,7 +726,8 @@ private:
         gb.bytes = pm.rgba.size();
         gb.layer = layer;
         gb.last_wanted = wanted_clock_;
-        return backgrounds_.emplace(b, gb).first;
+        gb.cover = detail::covered_cells(pm, 16);
+        return backgrounds_.emplace(b, std::move(gb)).first;
     }
 
     // A free place for a w x h glyph picture: in the current glyph space, on a new row of it, or
@@ -746,11 +798,29 @@ private:
         }
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         bound_fbo_ = fbo;
-        // The display's rows run bottom to top in OpenGL; render targets are kept top row
-        // first, so that texture row 0 is the picture's top.
-        int y = fbo ? pass_.y : out_h_ - (pass_.y + pass_.h);
-        glViewport(pass_.x, y, pass_.w, pass_.h);
-        glScissor(pass_.x, y, pass_.w, pass_.h);
+        int x, y, w, h;
+        pass_rect(x, y, w, h);
+        glViewport(x, y, w, h);
+        glScissor(x, y, w, h);
+    }
+
+    // The pass's rectangle in the bound framebuffer's own coordinates. The display's rows run
+    // bottom to top in OpenGL; render targets are kept top row first, so that texture row 0 is
+    // the picture's top.
+    void pass_rect(int& x, int& y, int& w, int& h) const {
+        x = pass_.x, w = pass_.w, h = pass_.h;
+        y = bound_fbo_ ? pass_.y : out_h_ - (pass_.y + pass_.h);
+    }
+
+    // Copies a w x h rectangle between framebuffers, rows as they lie, and binds the pass's
+    // framebuffer again.
+    void copy_rect(GLuint from, int fx, int fy, GLuint to, int tx, int ty, int w, int h) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        glBlitFramebuffer(fx, fy, fx + w, fy + h, tx, ty, tx + w, ty + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, bound_fbo_);
+        glEnable(GL_SCISSOR_TEST);
     }
 
     void flush() {
@@ -774,6 +844,11 @@ private:
             glBindTexture(GL_TEXTURE_2D, texs_[std::size_t(b_slot_)].id);
             bound_tex_ = b_slot_;
         }
+        const GLuint sampler = p.whole_texels ? nearest_ : 0;
+        if (bound_sampler_ != sampler) {
+            glBindSampler(0, sampler);
+            bound_sampler_ = sampler;
+        }
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(vtx)), verts_.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size()));
         ++count_.draw_calls;
@@ -783,6 +858,9 @@ private:
 
     void release_all() {
         verts_.clear();
+        for (gl_surface& k : kept_)
+            if (k.fbo) glDeleteFramebuffers(1, &k.fbo);
+        kept_ = {};
         for (auto& [id, s] : surfaces_) {
             glDeleteFramebuffers(1, &s.fbo);
             if (s.snap_fbo) glDeleteFramebuffers(1, &s.snap_fbo);
@@ -793,6 +871,8 @@ private:
         texs_.clear();
         for (gl_program& p : programs_) glDeleteProgram(p.id);
         programs_.clear();
+        if (nearest_) glDeleteSamplers(1, &nearest_);
+        nearest_ = bound_sampler_ = 0;
         if (vbo_) glDeleteBuffers(1, &vbo_);
         if (vao_) glDeleteVertexArrays(1, &vao_);
         vbo_ = vao_ = 0;
@@ -811,6 +891,7 @@ private:
     picture_source pics_;
     GLint max_tex_ = 4096;
     GLuint vao_ = 0, vbo_ = 0;
+    GLuint nearest_ = 0, bound_sampler_ = 0;
     std::vector<gl_program> programs_;  // the plain program, then the game's shaders by id
     std::vector<gl_tex> texs_;
     std::vector<gl_page> pages_;                   // per page group of the sprites
@@ -823,6 +904,7 @@ private:
     std::unordered_map<long long, glyph_set> glyph_sets_;
     std::vector<glyph_space> glyph_spaces_;
     std::unordered_map<int, gl_surface> surfaces_;
+    std::array<gl_surface, 8> kept_;  // pictures of passes (keep_pass)
     int first_white_ = -1;
 
     int out_w_ = 960, out_h_ = 640;
