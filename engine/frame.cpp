@@ -231,17 +231,52 @@ bool same_picture(const view_def& a, const view_def& b) {
            a.port_y == b.port_y && a.port_w == b.port_w && a.port_h == b.port_h;
 }
 
+// The instances drawn, higher depths first and equal depths in creation order (serial order).
+// Last frame's list is the starting point: those no longer drawn leave it, new ones join its
+// end, and an insertion sort puts the few out of place where they belong; a frame where many
+// depths moved is sorted afresh, and one with a depth that is not a number takes the stable
+// sort's order.
+void runtime::order_for_drawing() {
+    std::erase_if(draw_list_, [](instance* in) {
+        const bool keep = in->active() && in->visible;
+        if (!keep) in->in_draw_list_ = false;
+        return !keep;
+    });
+    bool odd_depth = false;
+    for (instance* in : order_) {
+        if (!in->active() || !in->visible) continue;
+        odd_depth = odd_depth || in->depth != in->depth;
+        if (!in->in_draw_list_) in->in_draw_list_ = true, draw_list_.push_back(in);
+    }
+    if (odd_depth) {
+        draw_list_.clear();
+        for (instance* in : order_)
+            if (in->active() && in->visible) draw_list_.push_back(in);
+        std::stable_sort(draw_list_.begin(), draw_list_.end(),
+                         [](instance* a, instance* b) { return a->depth > b->depth; });
+        return;
+    }
+    auto before = [](const instance* a, const instance* b) {
+        return a->depth > b->depth || (a->depth == b->depth && a->serial_ < b->serial_);
+    };
+    const std::size_t n = draw_list_.size(), budget = 8 * n + 64;
+    std::size_t moves = 0;
+    for (std::size_t i = 1; i < n && moves <= budget; ++i) {
+        instance* x = draw_list_[i];
+        std::size_t j = i;
+        for (; j > 0 && before(x, draw_list_[j - 1]); --j, ++moves) draw_list_[j] = draw_list_[j - 1];
+        draw_list_[j] = x;
+    }
+    if (moves > budget) std::sort(draw_list_.begin(), draw_list_.end(), before);
+}
+
 void runtime::run_drawing() {
     // The ports of the views span the picture fitted into the display (view_on_display).
     int port_w = 0, port_h = 0;
     port_span(port_w, port_h);
     gfx::begin_frame(port_w, port_h);
     // Draw handlers run in logic runs too: several of them keep flags such as the overlay.
-    draw_list_.clear();
-    for (instance* in : order_)
-        if (in->active() && in->visible) draw_list_.push_back(in);
-    std::stable_sort(draw_list_.begin(), draw_list_.end(),
-                     [](instance* a, instance* b) { return a->depth > b->depth; });
+    order_for_drawing();
     // The hooks are kept sorted by depth (add_draw_hook); a hook must not add or remove hooks
     // while it draws.
     const std::vector<draw_hook>& hooks = draw_hooks_;

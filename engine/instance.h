@@ -139,6 +139,7 @@ private:
     bool any_alarm_ = false;  // some timer may be armed
     double path_xoff_ = 0, path_yoff_ = 0;
     std::uint32_t query_stamp_ = 0;
+    bool in_draw_list_ = false;
     // Broad-phase cells this instance occupies (inclusive), or none.
     int cx0_ = 0, cy0_ = 0, cx1_ = -1, cy1_ = -1;
     rect box_{};

@@ -33,6 +33,7 @@ runtime::~runtime() {
 void runtime::reset() {
     storage_.clear();
     order_.clear();
+    draw_list_.clear();
     by_type_.clear();
     members_.clear();
     family_lists_.clear();
@@ -128,6 +129,7 @@ void runtime::leave_room() {
     free_slots_.clear();
     for (std::uint32_t i = std::uint32_t(slots_.size()); i-- > 0;) free_slots_.push_back(i);
     order_.clear();
+    draw_list_.clear();
     for (auto& l : by_type_) l.clear();
     for (auto& l : members_) l.clear();
     storage_.clear();
@@ -286,6 +288,7 @@ void runtime::free_dead() {
     has_dead_ = false;
     auto dead = [](instance* i) { return i->dead_; };
     std::erase_if(order_, dead);
+    std::erase_if(draw_list_, dead);
     // Only the lists of the types that lost instances (and of their groups) are swept.
     swept_.resize(reg_.size());
     swept_types_.clear();

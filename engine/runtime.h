@@ -226,7 +226,8 @@ private:
         async_event e;
     };
     std::vector<queued_async> async_;
-    std::vector<instance*> draw_list_;
+    std::vector<instance*> draw_list_;  // kept from frame to frame (order_for_drawing)
+    void order_for_drawing();
     std::vector<int> keys_now_;  // this frame's key presses, as the handlers receive them
     mutable std::vector<std::vector<instance*>> each_pool_;
     mutable std::size_t each_depth_ = 0;
