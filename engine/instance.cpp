@@ -142,10 +142,9 @@ placed_mask instance::mask_at(double px, double py, bool with_frame) const {
 }
 
 rect instance::bbox() const {
-    // The broad phase's box stands while nothing that places the mask has changed.
-    if (cx0_ <= cx1_ && key_x_ == x && key_y_ == y && key_xs_ == image_xscale && key_ys_ == image_yscale &&
-        key_ang_ == image_angle && key_spr_ == sprite_index && key_mask_ == mask_index)
-        return box_;
+    // The broad phase's box stands while nothing that places the mask has changed, and its shape
+    // while only the place has.
+    if (same_shape()) return cx0_ <= cx1_ && key_x_ == x && key_y_ == y ? box_ : shape_.at(x, y);
     return mask_at(x, y).bbox();
 }
 

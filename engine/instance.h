@@ -143,6 +143,13 @@ private:
     // Broad-phase cells this instance occupies (inclusive), or none.
     int cx0_ = 0, cy0_ = 0, cx1_ = -1, cy1_ = -1;
     rect box_{};
+    // The mask's box offsets for the sprite, mask, scales and angle in the keys above.
+    box_offsets shape_;
+    bool shape_made_ = false;
+    bool same_shape() const {
+        return shape_made_ && key_xs_ == image_xscale && key_ys_ == image_yscale && key_ang_ == image_angle &&
+               key_spr_ == sprite_index && key_mask_ == mask_index;
+    }
 };
 
 // The id an object type's class was registered under.

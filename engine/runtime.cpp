@@ -449,17 +449,21 @@ void runtime::touched(instance* i) {
     if (i->key_x_ == i->x && i->key_y_ == i->y && i->key_xs_ == i->image_xscale && i->key_ys_ == i->image_yscale &&
         i->key_ang_ == i->image_angle && i->key_spr_ == i->sprite_index && i->key_mask_ == i->mask_index)
         return;
-    if (i->key_spr_ != i->sprite_index || i->key_mask_ != i->mask_index)
-        if (const sprite_info* m = assets().sprite_at(i->mask_index != no_resource ? i->mask_index : i->sprite_index))
-            precise_mask_wanted(*m);
-    i->key_x_ = i->x, i->key_y_ = i->y, i->key_xs_ = i->image_xscale, i->key_ys_ = i->image_yscale;
-    i->key_ang_ = i->image_angle, i->key_spr_ = i->sprite_index, i->key_mask_ = i->mask_index;
-    placed_mask m = i->mask_at(i->x, i->y, false);
-    if (!m.valid()) {
+    if (!i->same_shape()) {
+        if (i->key_spr_ != i->sprite_index || i->key_mask_ != i->mask_index)
+            if (const sprite_info* m = assets().sprite_at(i->mask_index != no_resource ? i->mask_index : i->sprite_index))
+                precise_mask_wanted(*m);
+        i->key_xs_ = i->image_xscale, i->key_ys_ = i->image_yscale;
+        i->key_ang_ = i->image_angle, i->key_spr_ = i->sprite_index, i->key_mask_ = i->mask_index;
+        i->shape_.make(i->mask_at(i->x, i->y, false));
+        i->shape_made_ = true;
+    }
+    i->key_x_ = i->x, i->key_y_ = i->y;
+    if (!i->shape_.valid) {
         if (i->cx0_ <= i->cx1_) grid_remove(i);
         return;
     }
-    rect r = m.bbox();
+    rect r = i->shape_.at(i->x, i->y);
     int x0 = grid_cell(r.left, gx0_, cell_, gw_);
     int x1 = grid_cell(r.right, gx0_, cell_, gw_);
     int y0 = grid_cell(r.top, gy0_, cell_, gh_);
