@@ -133,7 +133,10 @@ placed_mask instance::mask_at(double px, double py, bool with_frame) const {
     pm.spr = assets().sprite_at(m);
     // Only a precise mask has a shape per frame.
     if (with_frame && pm.spr && pm.spr->mask == mask_kind::precise && pm.spr->frames > 1) {
-        pm.frame = int(std::floor(image_index)) % pm.spr->frames;
+        // Rounded down; mostly already one of the frames, when the remainder is itself.
+        int f = int(image_index);
+        if (double(f) > image_index) --f;
+        pm.frame = f >= 0 && f < pm.spr->frames ? f : f % pm.spr->frames;
         if (pm.frame < 0) pm.frame += pm.spr->frames;
     }
     pm.x = px, pm.y = py;
