@@ -146,6 +146,11 @@ private:
     // The mask's box offsets for the sprite, mask, scales and angle in the keys above.
     box_offsets shape_;
     bool shape_made_ = false;
+    // Something that places the mask differs from what the broad-phase box was worked out from.
+    bool placement_changed() const {
+        return !(key_x_ == x && key_y_ == y && key_xs_ == image_xscale && key_ys_ == image_yscale &&
+                 key_ang_ == image_angle && key_spr_ == sprite_index && key_mask_ == mask_index);
+    }
     bool same_shape() const {
         return shape_made_ && key_xs_ == image_xscale && key_ys_ == image_yscale && key_ang_ == image_angle &&
                key_spr_ == sprite_index && key_mask_ == mask_index;

@@ -443,12 +443,7 @@ void runtime::grid_remove(instance* i) {
     i->cx0_ = 0, i->cx1_ = -1;
 }
 
-void runtime::touched(instance* i) {
-    if (i->dead_) return;
-    // Nothing that places the mask has changed: the box stands.
-    if (i->key_x_ == i->x && i->key_y_ == i->y && i->key_xs_ == i->image_xscale && i->key_ys_ == i->image_yscale &&
-        i->key_ang_ == i->image_angle && i->key_spr_ == i->sprite_index && i->key_mask_ == i->mask_index)
-        return;
+void runtime::retouch(instance* i) {
     if (!i->same_shape()) {
         if (i->key_spr_ != i->sprite_index || i->key_mask_ != i->mask_index)
             if (const sprite_info* m = assets().sprite_at(i->mask_index != no_resource ? i->mask_index : i->sprite_index))
@@ -561,9 +556,6 @@ instance* runtime::collide_point(double px, double py, object_id obj, const inst
 
 bool runtime::dispatch_guard() { return pending_ != pending_kind::none; }
 
-void runtime::after_handler(instance* i) {
-    if (i && !i->dead_) touched(i);
-}
 
 int runtime::add_draw_hook(double depth, std::function<void()> f) {
     draw_hook h{depth, std::move(f), next_hook_};

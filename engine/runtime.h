@@ -121,7 +121,11 @@ public:
     void collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const;
     instance* collide_rect(const rect& r, object_id obj, const instance* self) const;
     instance* collide_point(double px, double py, object_id obj, const instance* self) const;
-    void touched(instance* i);  // an instance's box may have changed
+    // An instance's box may have changed. Called after every handler: whether anything that
+    // places the mask changed is asked inline, the box is worked out again only when it has.
+    void touched(instance* i) {
+        if (!i->dead_ && i->placement_changed()) retouch(i);
+    }
 
     // Views and background layers of the current room.
     view_def& view(int n) { return views_.at(std::size_t(n)); }
@@ -183,7 +187,10 @@ public:
 private:
     enum class pending_kind { none, go, restart_game };
     bool dispatch_guard();            // true when the running phase must stop (room change)
-    void after_handler(instance* i);  // broad-phase refresh and room-change check
+    void after_handler(instance* i) {  // broad-phase refresh
+        if (i) touched(i);
+    }
+    void retouch(instance* i);
     void do_room_change();
     void enter_room(room_id r);
     instance* spawn(object_id obj, double x, double y);
