@@ -38,12 +38,18 @@ void runtime::run_alarms() {
         // Every timer counts down first; the handlers then run in timer order, so a timer that
         // a handler arms counts from the next frame whatever its number.
         std::uint16_t due = 0;
+        bool armed = false;
         for (int a = 0; a < 12; ++a) {
             int& t = in->alarms_[std::size_t(a)];
             if (t > 0 && --t == 0) {
                 t = -1;
                 due |= std::uint16_t(1u << a);
             }
+            armed |= t > 0;
+        }
+        if (!due) {  // no handler ran: the timers stand as counted
+            in->any_alarm_ = armed;
+            continue;
         }
         for (int a = 0; a < 12 && due; ++a) {
             if (!(due & (1u << a))) continue;
@@ -53,8 +59,8 @@ void runtime::run_alarms() {
             if (dispatch_guard()) return;
             if (!in->active()) break;
         }
-        bool armed = false;
-        for (int t : in->alarms_) armed = armed || t > 0;
+        armed = false;
+        for (int t : in->alarms_) armed |= t > 0;
         in->any_alarm_ = armed;
     }
 }
