@@ -153,14 +153,10 @@ rect instance::bbox() const {
 
 rect instance::bbox_at(const placed_mask& m) const { return m.x == x && m.y == y ? bbox() : m.bbox(); }
 
-bool instance::place_meeting(double px, double py, object_id obj) const {
-    placed_mask m = mask_at(px, py);
-    return m.valid() && rt().meets(m, bbox_at(m), obj, this);
-}
+bool instance::place_meeting(double px, double py, object_id obj) const { return rt().meets_at(*this, px, py, obj); }
 
 instance* instance::instance_place(double px, double py, object_id obj) const {
-    placed_mask m = mask_at(px, py);
-    return m.valid() ? rt().collide(m, bbox_at(m), obj, this) : nullptr;
+    return rt().collide_at(*this, px, py, obj);
 }
 
 double instance::distance_to_object(object_id obj) const {

@@ -475,15 +475,14 @@ namespace {
 constexpr int small_family = 12;
 }
 
-template <bool any>
-instance* runtime::find_overlap(const placed_mask& m, const rect& r, object_id obj, const instance* self) const {
-    if (obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
+template <bool any, class M>
+instance* runtime::find_overlap(M&& mask, const rect& r, object_id obj, const instance* self) const {
     const std::vector<instance*>* l = family_list(obj);
     if (!l || l->empty()) return nullptr;
     // Each candidate's box is kept current by touched() after every handler and the motion.
     auto hit = [&](instance* o) {
         return o != self && o->active() && o->cx0_ <= o->cx1_ && o->box_.overlaps(r) &&
-               overlap(m, r, o->mask_at(o->x, o->y), o->bbox());
+               overlap(mask(), r, o->mask_at(o->x, o->y), o->bbox());
     };
     // Few candidates: tested directly, in creation order, so the first that overlaps is the one.
     if (l->size() <= small_family) {
@@ -504,20 +503,37 @@ instance* runtime::find_overlap(const placed_mask& m, const rect& r, object_id o
     return best;
 }
 
+template <bool any>
+instance* runtime::find_overlap_at(const instance& who, double px, double py, object_id obj) const {
+    const std::vector<instance*>* l = family_list(obj);
+    if (!l || l->empty()) return nullptr;
+    placed_mask m = who.mask_at(px, py, false);
+    if (!m.valid()) return nullptr;
+    // The frame a precise mask tests is worked out once a candidate's box is met.
+    bool framed = false;
+    auto mask = [&]() -> const placed_mask& {
+        if (!framed) m = who.mask_at(px, py), framed = true;
+        return m;
+    };
+    return find_overlap<any>(mask, who.bbox_at(m), obj, &who);
+}
+
 instance* runtime::collide(const placed_mask& m, object_id obj, const instance* self) const {
-    return m.valid() ? find_overlap<false>(m, m.bbox(), obj, self) : nullptr;
+    if (!m.valid()) return nullptr;
+    return find_overlap<false>([&]() -> const placed_mask& { return m; }, m.bbox(), obj, self);
 }
 
 bool runtime::meets(const placed_mask& m, object_id obj, const instance* self) const {
-    return m.valid() && find_overlap<true>(m, m.bbox(), obj, self) != nullptr;
+    if (!m.valid()) return false;
+    return find_overlap<true>([&]() -> const placed_mask& { return m; }, m.bbox(), obj, self) != nullptr;
 }
 
-instance* runtime::collide(const placed_mask& m, const rect& box, object_id obj, const instance* self) const {
-    return find_overlap<false>(m, box, obj, self);
+instance* runtime::collide_at(const instance& who, double px, double py, object_id obj) const {
+    return find_overlap_at<false>(who, px, py, obj);
 }
 
-bool runtime::meets(const placed_mask& m, const rect& box, object_id obj, const instance* self) const {
-    return find_overlap<true>(m, box, obj, self) != nullptr;
+bool runtime::meets_at(const instance& who, double px, double py, object_id obj) const {
+    return find_overlap_at<true>(who, px, py, obj) != nullptr;
 }
 
 void runtime::collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const {

@@ -115,9 +115,9 @@ public:
     instance* collide(const placed_mask& m, object_id obj, const instance* self) const;
     // Whether any overlaps (no need to find the first).
     bool meets(const placed_mask& m, object_id obj, const instance* self) const;
-    // The same, the (valid) mask's box already worked out.
-    instance* collide(const placed_mask& m, const rect& box, object_id obj, const instance* self) const;
-    bool meets(const placed_mask& m, const rect& box, object_id obj, const instance* self) const;
+    // The same for an instance's own mask placed at (px, py) (place_meeting, instance_place).
+    instance* collide_at(const instance& who, double px, double py, object_id obj) const;
+    bool meets_at(const instance& who, double px, double py, object_id obj) const;
     void collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const;
     instance* collide_rect(const rect& r, object_id obj, const instance* self) const;
     instance* collide_point(double px, double py, object_id obj, const instance* self) const;
@@ -208,8 +208,10 @@ private:
     template <class F>
     void grid_visit(const rect& r, F&& f) const;
     // The overlapping instance made first, or with `any` the first one found.
+    template <bool any, class M>
+    instance* find_overlap(M&& mask, const rect& r, object_id obj, const instance* self) const;
     template <bool any>
-    instance* find_overlap(const placed_mask& m, const rect& r, object_id obj, const instance* self) const;
+    instance* find_overlap_at(const instance& who, double px, double py, object_id obj) const;
 
     registry reg_;
     runtime_hooks hooks_;
