@@ -38,12 +38,18 @@ void runtime::run_alarms() {
         // Every timer counts down first; the handlers then run in timer order, so a timer that
         // a handler arms counts from the next frame whatever its number.
         std::uint16_t due = 0;
+        bool armed = false;
         for (int a = 0; a < 12; ++a) {
             int& t = in->alarms_[std::size_t(a)];
             if (t > 0 && --t == 0) {
                 t = -1;
                 due |= std::uint16_t(1u << a);
             }
+            armed |= t > 0;
+        }
+        if (!due) {  // no handler ran: the timers stand as counted
+            in->any_alarm_ = armed;
+            continue;
         }
         for (int a = 0; a < 12 && due; ++a) {
             if (!(due & (1u << a))) continue;
@@ -53,8 +59,8 @@ void runtime::run_alarms() {
             if (dispatch_guard()) return;
             if (!in->active()) break;
         }
-        bool armed = false;
-        for (int t : in->alarms_) armed = armed || t > 0;
+        armed = false;
+        for (int t : in->alarms_) armed |= t > 0;
         in->any_alarm_ = armed;
     }
 }
@@ -283,17 +289,52 @@ void runtime::draw_backdrop(int v, const view_def& vw) {
     for (std::size_t i = still; i < under.size(); ++i) draw_layer(*under[i], vw);
 }
 
+// The instances drawn, higher depths first and equal depths in creation order (serial order).
+// Last frame's list is the starting point: those no longer drawn leave it, new ones join its
+// end, and an insertion sort puts the few out of place where they belong; a frame where many
+// depths moved is sorted afresh, and one with a depth that is not a number takes the stable
+// sort's order.
+void runtime::order_for_drawing() {
+    std::erase_if(draw_list_, [](instance* in) {
+        const bool keep = in->active() && in->visible;
+        if (!keep) in->in_draw_list_ = false;
+        return !keep;
+    });
+    bool odd_depth = false;
+    for (instance* in : order_) {
+        if (!in->active() || !in->visible) continue;
+        odd_depth = odd_depth || in->depth != in->depth;
+        if (!in->in_draw_list_) in->in_draw_list_ = true, draw_list_.push_back(in);
+    }
+    if (odd_depth) {
+        draw_list_.clear();
+        for (instance* in : order_)
+            if (in->active() && in->visible) draw_list_.push_back(in);
+        std::stable_sort(draw_list_.begin(), draw_list_.end(),
+                         [](instance* a, instance* b) { return a->depth > b->depth; });
+        return;
+    }
+    auto before = [](const instance* a, const instance* b) {
+        return a->depth > b->depth || (a->depth == b->depth && a->serial_ < b->serial_);
+    };
+    const std::size_t n = draw_list_.size(), budget = 8 * n + 64;
+    std::size_t moves = 0;
+    for (std::size_t i = 1; i < n && moves <= budget; ++i) {
+        instance* x = draw_list_[i];
+        std::size_t j = i;
+        for (; j > 0 && before(x, draw_list_[j - 1]); --j, ++moves) draw_list_[j] = draw_list_[j - 1];
+        draw_list_[j] = x;
+    }
+    if (moves > budget) std::sort(draw_list_.begin(), draw_list_.end(), before);
+}
+
 void runtime::run_drawing() {
     // The ports of the views span the picture fitted into the display (view_on_display).
     int port_w = 0, port_h = 0;
     port_span(port_w, port_h);
     gfx::begin_frame(port_w, port_h);
     // Draw handlers run in logic runs too: several of them keep flags such as the overlay.
-    draw_list_.clear();
-    for (instance* in : order_)
-        if (in->active() && in->visible) draw_list_.push_back(in);
-    std::stable_sort(draw_list_.begin(), draw_list_.end(),
-                     [](instance* a, instance* b) { return a->depth > b->depth; });
+    order_for_drawing();
     // The hooks are kept sorted by depth (add_draw_hook); a hook must not add or remove hooks
     // while it draws.
     const std::vector<draw_hook>& hooks = draw_hooks_;

@@ -133,7 +133,10 @@ placed_mask instance::mask_at(double px, double py, bool with_frame) const {
     pm.spr = assets().sprite_at(m);
     // Only a precise mask has a shape per frame.
     if (with_frame && pm.spr && pm.spr->mask == mask_kind::precise && pm.spr->frames > 1) {
-        pm.frame = int(std::floor(image_index)) % pm.spr->frames;
+        // Rounded down; mostly already one of the frames, when the remainder is itself.
+        int f = int(image_index);
+        if (double(f) > image_index) --f;
+        pm.frame = f >= 0 && f < pm.spr->frames ? f : f % pm.spr->frames;
         if (pm.frame < 0) pm.frame += pm.spr->frames;
     }
     pm.x = px, pm.y = py;
@@ -142,23 +145,18 @@ placed_mask instance::mask_at(double px, double py, bool with_frame) const {
 }
 
 rect instance::bbox() const {
-    // The broad phase's box stands while nothing that places the mask has changed.
-    if (cx0_ <= cx1_ && key_x_ == x && key_y_ == y && key_xs_ == image_xscale && key_ys_ == image_yscale &&
-        key_ang_ == image_angle && key_spr_ == sprite_index && key_mask_ == mask_index)
-        return box_;
+    // The broad phase's box stands while nothing that places the mask has changed, and its shape
+    // while only the place has.
+    if (same_shape()) return cx0_ <= cx1_ && key_x_ == x && key_y_ == y ? box_ : shape_.at(x, y);
     return mask_at(x, y).bbox();
 }
 
 rect instance::bbox_at(const placed_mask& m) const { return m.x == x && m.y == y ? bbox() : m.bbox(); }
 
-bool instance::place_meeting(double px, double py, object_id obj) const {
-    placed_mask m = mask_at(px, py);
-    return m.valid() && rt().meets(m, bbox_at(m), obj, this);
-}
+bool instance::place_meeting(double px, double py, object_id obj) const { return rt().meets_at(*this, px, py, obj); }
 
 instance* instance::instance_place(double px, double py, object_id obj) const {
-    placed_mask m = mask_at(px, py);
-    return m.valid() ? rt().collide(m, bbox_at(m), obj, this) : nullptr;
+    return rt().collide_at(*this, px, py, obj);
 }
 
 double instance::distance_to_object(object_id obj) const {

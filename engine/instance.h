@@ -139,9 +139,22 @@ private:
     bool any_alarm_ = false;  // some timer may be armed
     double path_xoff_ = 0, path_yoff_ = 0;
     std::uint32_t query_stamp_ = 0;
+    bool in_draw_list_ = false;
     // Broad-phase cells this instance occupies (inclusive), or none.
     int cx0_ = 0, cy0_ = 0, cx1_ = -1, cy1_ = -1;
     rect box_{};
+    // The mask's box offsets for the sprite, mask, scales and angle in the keys above.
+    box_offsets shape_;
+    bool shape_made_ = false;
+    // Something that places the mask differs from what the broad-phase box was worked out from.
+    bool placement_changed() const {
+        return !(key_x_ == x && key_y_ == y && key_xs_ == image_xscale && key_ys_ == image_yscale &&
+                 key_ang_ == image_angle && key_spr_ == sprite_index && key_mask_ == mask_index);
+    }
+    bool same_shape() const {
+        return shape_made_ && key_xs_ == image_xscale && key_ys_ == image_yscale && key_ang_ == image_angle &&
+               key_spr_ == sprite_index && key_mask_ == mask_index;
+    }
 };
 
 // The id an object type's class was registered under.

@@ -488,6 +488,40 @@ rect intersection(const rect& a, const rect& b) {
 
 }  // namespace
 
+void box_offsets::make(const placed_mask& m) {
+    valid = m.valid();
+    if (!valid) return;
+    const sprite_info& s = *m.spr;
+    turned = m.angle != 0;
+    if (!turned) {
+        ox[0] = (s.left - s.xorig) * m.xscale, ox[1] = (s.right - s.xorig) * m.xscale;
+        oy[0] = (s.top - s.yorig) * m.yscale, oy[1] = (s.bottom - s.yorig) * m.yscale;
+        return;
+    }
+    const xform t = rot(m.angle);
+    const double lx[4] = {s.left, s.right, s.right, s.left};
+    const double ly[4] = {s.top, s.top, s.bottom, s.bottom};
+    for (int i = 0; i < 4; ++i) {
+        const double dx = (lx[i] - s.xorig) * m.xscale, dy = (ly[i] - s.yorig) * m.yscale;
+        ox[i] = dx * t.c, px[i] = dy * t.s, oy[i] = dx * t.s, py[i] = dy * t.c;
+    }
+}
+
+rect box_offsets::at(double x, double y) const {
+    if (!valid) return {};
+    if (!turned) {
+        const double x1 = x + ox[0], x2 = x + ox[1], y1 = y + oy[0], y2 = y + oy[1];
+        return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    }
+    rect r{1e300, 1e300, -1e300, -1e300};
+    for (int i = 0; i < 4; ++i) {
+        const double rx = x + ox[i] + px[i], ry = y - oy[i] + py[i];  // as to_room adds them
+        r.left = std::min(r.left, rx), r.right = std::max(r.right, rx);
+        r.top = std::min(r.top, ry), r.bottom = std::max(r.bottom, ry);
+    }
+    return r;
+}
+
 rect placed_mask::bbox() const {
     if (!valid()) return {};
     const sprite_info& s = *spr;

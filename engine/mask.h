@@ -24,6 +24,18 @@ struct placed_mask {
     bool contains(double px, double py) const;
 };
 
+// A mask's box relative to where it is placed, for one sprite, scale and angle: the box at a
+// place is then a few additions, the very sums placed_mask::bbox() makes there.
+struct box_offsets {
+    bool valid = false;  // the mask can overlap
+    bool turned = false;
+    // Upright: ox holds the left and right edges' offsets, oy the top and bottom ones. Turned:
+    // per corner the two terms of its x (ox, px) and of its y (oy, py).
+    double ox[4] = {}, px[4] = {}, oy[4] = {}, py[4] = {};
+    void make(const placed_mask& m);  // from the mask placed anywhere
+    rect at(double x, double y) const;
+};
+
 bool overlap(const placed_mask& a, const placed_mask& b);
 // The same, a's box (and b's) already worked out (a query tests one mask against many).
 bool overlap(const placed_mask& a, const rect& abox, const placed_mask& b);

@@ -33,6 +33,7 @@ runtime::~runtime() {
 void runtime::reset() {
     storage_.clear();
     order_.clear();
+    draw_list_.clear();
     by_type_.clear();
     members_.clear();
     family_lists_.clear();
@@ -128,6 +129,7 @@ void runtime::leave_room() {
     free_slots_.clear();
     for (std::uint32_t i = std::uint32_t(slots_.size()); i-- > 0;) free_slots_.push_back(i);
     order_.clear();
+    draw_list_.clear();
     for (auto& l : by_type_) l.clear();
     for (auto& l : members_) l.clear();
     storage_.clear();
@@ -286,6 +288,7 @@ void runtime::free_dead() {
     has_dead_ = false;
     auto dead = [](instance* i) { return i->dead_; };
     std::erase_if(order_, dead);
+    std::erase_if(draw_list_, dead);
     // Only the lists of the types that lost instances (and of their groups) are swept.
     swept_.resize(reg_.size());
     swept_types_.clear();
@@ -440,23 +443,22 @@ void runtime::grid_remove(instance* i) {
     i->cx0_ = 0, i->cx1_ = -1;
 }
 
-void runtime::touched(instance* i) {
-    if (i->dead_) return;
-    // Nothing that places the mask has changed: the box stands.
-    if (i->key_x_ == i->x && i->key_y_ == i->y && i->key_xs_ == i->image_xscale && i->key_ys_ == i->image_yscale &&
-        i->key_ang_ == i->image_angle && i->key_spr_ == i->sprite_index && i->key_mask_ == i->mask_index)
-        return;
-    if (i->key_spr_ != i->sprite_index || i->key_mask_ != i->mask_index)
-        if (const sprite_info* m = assets().sprite_at(i->mask_index != no_resource ? i->mask_index : i->sprite_index))
-            precise_mask_wanted(*m);
-    i->key_x_ = i->x, i->key_y_ = i->y, i->key_xs_ = i->image_xscale, i->key_ys_ = i->image_yscale;
-    i->key_ang_ = i->image_angle, i->key_spr_ = i->sprite_index, i->key_mask_ = i->mask_index;
-    placed_mask m = i->mask_at(i->x, i->y, false);
-    if (!m.valid()) {
+void runtime::retouch(instance* i) {
+    if (!i->same_shape()) {
+        if (i->key_spr_ != i->sprite_index || i->key_mask_ != i->mask_index)
+            if (const sprite_info* m = assets().sprite_at(i->mask_index != no_resource ? i->mask_index : i->sprite_index))
+                precise_mask_wanted(*m);
+        i->key_xs_ = i->image_xscale, i->key_ys_ = i->image_yscale;
+        i->key_ang_ = i->image_angle, i->key_spr_ = i->sprite_index, i->key_mask_ = i->mask_index;
+        i->shape_.make(i->mask_at(i->x, i->y, false));
+        i->shape_made_ = true;
+    }
+    i->key_x_ = i->x, i->key_y_ = i->y;
+    if (!i->shape_.valid) {
         if (i->cx0_ <= i->cx1_) grid_remove(i);
         return;
     }
-    rect r = m.bbox();
+    rect r = i->shape_.at(i->x, i->y);
     int x0 = grid_cell(r.left, gx0_, cell_, gw_);
     int x1 = grid_cell(r.right, gx0_, cell_, gw_);
     int y0 = grid_cell(r.top, gy0_, cell_, gh_);
@@ -473,15 +475,14 @@ namespace {
 constexpr int small_family = 12;
 }
 
-template <bool any>
-instance* runtime::find_overlap(const placed_mask& m, const rect& r, object_id obj, const instance* self) const {
-    if (obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
+template <bool any, class M>
+instance* runtime::find_overlap(M&& mask, const rect& r, object_id obj, const instance* self) const {
     const std::vector<instance*>* l = family_list(obj);
     if (!l || l->empty()) return nullptr;
     // Each candidate's box is kept current by touched() after every handler and the motion.
     auto hit = [&](instance* o) {
         return o != self && o->active() && o->cx0_ <= o->cx1_ && o->box_.overlaps(r) &&
-               overlap(m, r, o->mask_at(o->x, o->y), o->bbox());
+               overlap(mask(), r, o->mask_at(o->x, o->y), o->bbox());
     };
     // Few candidates: tested directly, in creation order, so the first that overlaps is the one.
     if (l->size() <= small_family) {
@@ -502,20 +503,37 @@ instance* runtime::find_overlap(const placed_mask& m, const rect& r, object_id o
     return best;
 }
 
+template <bool any>
+instance* runtime::find_overlap_at(const instance& who, double px, double py, object_id obj) const {
+    const std::vector<instance*>* l = family_list(obj);
+    if (!l || l->empty()) return nullptr;
+    placed_mask m = who.mask_at(px, py, false);
+    if (!m.valid()) return nullptr;
+    // The frame a precise mask tests is worked out once a candidate's box is met.
+    bool framed = false;
+    auto mask = [&]() -> const placed_mask& {
+        if (!framed) m = who.mask_at(px, py), framed = true;
+        return m;
+    };
+    return find_overlap<any>(mask, who.bbox_at(m), obj, &who);
+}
+
 instance* runtime::collide(const placed_mask& m, object_id obj, const instance* self) const {
-    return m.valid() ? find_overlap<false>(m, m.bbox(), obj, self) : nullptr;
+    if (!m.valid()) return nullptr;
+    return find_overlap<false>([&]() -> const placed_mask& { return m; }, m.bbox(), obj, self);
 }
 
 bool runtime::meets(const placed_mask& m, object_id obj, const instance* self) const {
-    return m.valid() && find_overlap<true>(m, m.bbox(), obj, self) != nullptr;
+    if (!m.valid()) return false;
+    return find_overlap<true>([&]() -> const placed_mask& { return m; }, m.bbox(), obj, self) != nullptr;
 }
 
-instance* runtime::collide(const placed_mask& m, const rect& box, object_id obj, const instance* self) const {
-    return find_overlap<false>(m, box, obj, self);
+instance* runtime::collide_at(const instance& who, double px, double py, object_id obj) const {
+    return find_overlap_at<false>(who, px, py, obj);
 }
 
-bool runtime::meets(const placed_mask& m, const rect& box, object_id obj, const instance* self) const {
-    return find_overlap<true>(m, box, obj, self) != nullptr;
+bool runtime::meets_at(const instance& who, double px, double py, object_id obj) const {
+    return find_overlap_at<true>(who, px, py, obj) != nullptr;
 }
 
 void runtime::collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const {
@@ -554,9 +572,6 @@ instance* runtime::collide_point(double px, double py, object_id obj, const inst
 
 bool runtime::dispatch_guard() { return pending_ != pending_kind::none; }
 
-void runtime::after_handler(instance* i) {
-    if (i && !i->dead_) touched(i);
-}
 
 int runtime::add_draw_hook(double depth, std::function<void()> f) {
     draw_hook h{depth, std::move(f), next_hook_};

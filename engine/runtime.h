@@ -116,13 +116,17 @@ public:
     instance* collide(const placed_mask& m, object_id obj, const instance* self) const;
     // Whether any overlaps (no need to find the first).
     bool meets(const placed_mask& m, object_id obj, const instance* self) const;
-    // The same, the (valid) mask's box already worked out.
-    instance* collide(const placed_mask& m, const rect& box, object_id obj, const instance* self) const;
-    bool meets(const placed_mask& m, const rect& box, object_id obj, const instance* self) const;
+    // The same for an instance's own mask placed at (px, py) (place_meeting, instance_place).
+    instance* collide_at(const instance& who, double px, double py, object_id obj) const;
+    bool meets_at(const instance& who, double px, double py, object_id obj) const;
     void collide_all(const placed_mask& m, object_id obj, const instance* self, std::vector<instance*>& out) const;
     instance* collide_rect(const rect& r, object_id obj, const instance* self) const;
     instance* collide_point(double px, double py, object_id obj, const instance* self) const;
-    void touched(instance* i);  // an instance's box may have changed
+    // An instance's box may have changed. Called after every handler: whether anything that
+    // places the mask changed is asked inline, the box is worked out again only when it has.
+    void touched(instance* i) {
+        if (!i->dead_ && i->placement_changed()) retouch(i);
+    }
 
     // Views and background layers of the current room.
     view_def& view(int n) { return views_.at(std::size_t(n)); }
@@ -185,7 +189,10 @@ public:
 private:
     enum class pending_kind { none, go, restart_game };
     bool dispatch_guard();            // true when the running phase must stop (room change)
-    void after_handler(instance* i);  // broad-phase refresh and room-change check
+    void after_handler(instance* i) {  // broad-phase refresh
+        if (i) touched(i);
+    }
+    void retouch(instance* i);
     void do_room_change();
     void enter_room(room_id r);
     instance* spawn(object_id obj, double x, double y);
@@ -204,8 +211,10 @@ private:
     template <class F>
     void grid_visit(const rect& r, F&& f) const;
     // The overlapping instance made first, or with `any` the first one found.
+    template <bool any, class M>
+    instance* find_overlap(M&& mask, const rect& r, object_id obj, const instance* self) const;
     template <bool any>
-    instance* find_overlap(const placed_mask& m, const rect& r, object_id obj, const instance* self) const;
+    instance* find_overlap_at(const instance& who, double px, double py, object_id obj) const;
 
     registry reg_;
     runtime_hooks hooks_;
@@ -237,7 +246,8 @@ private:
         async_event e;
     };
     std::vector<queued_async> async_;
-    std::vector<instance*> draw_list_;
+    std::vector<instance*> draw_list_;  // kept from frame to frame (order_for_drawing)
+    void order_for_drawing();
     std::vector<int> keys_now_;  // this frame's key presses, as the handlers receive them
     mutable std::vector<std::vector<instance*>> each_pool_;
     mutable std::size_t each_depth_ = 0;

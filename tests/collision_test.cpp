@@ -87,6 +87,29 @@ TEST_F(collision, distance_between_boxes_is_zero_while_they_overlap) {
     EXPECT_NEAR(p->distance_to_point(13, 14), 5, 1e-9);
 }
 
+// An instance keeps its mask's shape and works its box out from it as it moves: the very box a
+// mask placed there afresh has, to the last bit, turned, mirrored and scaled alike.
+TEST_F(collision, a_moving_instance_s_box_is_the_box_of_its_mask_placed_afresh) {
+    eng::rng r{17};
+    const char* sprites[] = {"test_box", "test_ellipse", "test_corner", "test_anim"};
+    for (int k = 0; k < 400; ++k) {
+        auto* o = bb(r.range(-500, 4500), r.range(-500, 2500), sprites[k % 4]);
+        o->image_xscale = (k % 3 == 0 ? -1 : 1) * r.range(0.2, 4);
+        o->image_yscale = (k % 5 == 0 ? -1 : 1) * r.range(0.2, 4);
+        o->image_angle = k % 3 == 0 ? 0 : (k % 3 == 1 ? r.range(-720, 720) : 90);
+        for (int step = 0; step < 4; ++step) {
+            if (step == 2) eng::rt().touched(o);
+            auto want = o->mask_at(o->x, o->y).bbox(), got = o->bbox();
+            ASSERT_EQ(got.left, want.left) << k << " " << step;
+            ASSERT_EQ(got.top, want.top) << k << " " << step;
+            ASSERT_EQ(got.right, want.right) << k << " " << step;
+            ASSERT_EQ(got.bottom, want.bottom) << k << " " << step;
+            o->x += r.range(-3.3, 3.3), o->y += r.range(-3.3, 3.3);
+        }
+        o->destroy();
+    }
+}
+
 TEST_F(collision, broad_phase_agrees_with_every_pair) {
     // A few candidates are tested directly, many through the grid; a group query reaches the
     // instances of its subtypes, and a yes-or-no query agrees with the query for the first.

@@ -88,7 +88,8 @@ TEST(frame, handlers_run_in_the_frame_order) {
 }
 
 // Higher depths draw first and equal depths in creation order, whatever mix of depths a room
-// holds: a few repeated ones, zeros of both signs, more than a few dozen, one not a number.
+// holds (a few repeated ones, zeros of both signs, more than a few dozen, one not a number),
+// frame after frame as depths change and instances come, go and hide.
 TEST(frame, instances_draw_by_depth_and_then_in_creation_order) {
     struct mix {
         const char* what;
@@ -104,22 +105,40 @@ TEST(frame, instances_draw_by_depth_and_then_in_creation_order) {
         SCOPED_TRACE(c.what);
         bare b;
         b.start_with<t_logger>({"t_logger"});
-        std::vector<std::pair<double, std::string>> made;
-        for (std::size_t k = 0; k < c.depths.size(); ++k) {
+        std::vector<t_logger*> made;
+        int next = 0;
+        auto make = [&](double depth) {
             auto* i = eng::instance_create<t_logger>(0, 0);
-            i->tag = std::to_string(k);
-            i->depth = c.depths[k];
-            made.push_back({c.depths[k], i->tag + ":draw"});
+            i->tag = std::to_string(next++);
+            i->depth = depth;
+            made.push_back(i);
+        };
+        for (double d : c.depths) make(d);
+        // Frame after frame some depths change, some instances go, hide or come back, new ones come.
+        eng::rng r{3};
+        for (int frame = 0; frame < 6; ++frame) {
+            SCOPED_TRACE(frame);
+            std::vector<t_logger*> shown;
+            for (t_logger* i : made)
+                if (i->alive() && i->visible) shown.push_back(i);
+            std::stable_sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->depth > b->depth; });
+            std::vector<std::string> want;
+            for (t_logger* i : shown) want.push_back(i->tag + ":draw");
+            events.clear();
+            b.run(1);
+            std::vector<std::string> drawn;
+            for (const std::string& e : events)
+                if (e.ends_with(":draw")) drawn.push_back(e);
+            ASSERT_EQ(drawn, want);
+            for (t_logger* i : made) {
+                double u = r.unit();
+                if (u < 0.1) i->destroy();  // freed at the end of the next frame
+                else if (u < 0.2) i->visible = !i->visible;
+                else if (u < 0.35) i->depth = c.depths[std::size_t(r.below(int(c.depths.size())))];
+            }
+            std::erase_if(made, [](t_logger* i) { return !i->alive(); });
+            for (int k = 0; k < 3; ++k) make(c.depths[std::size_t(r.below(int(c.depths.size())))]);
         }
-        std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        std::vector<std::string> want;
-        for (const auto& m : made) want.push_back(m.second);
-        events.clear();
-        b.run(1);
-        std::vector<std::string> drawn;
-        for (const std::string& e : events)
-            if (e.ends_with(":draw")) drawn.push_back(e);
-        EXPECT_EQ(drawn, want);
     }
 }
 
