@@ -25,6 +25,9 @@ struct frame_bits {
     int w = 0, h = 0;
     std::vector<std::uint8_t> bits;
     bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && bits[std::size_t(y) * w + x]; }
+    // Per row, its first and last set column (first above last: none); the overlap tests work
+    // them out when first needed.
+    mutable std::vector<std::int32_t> row_span;
 };
 
 struct sprite_info {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -285,9 +286,11 @@ bool obb_overlap(const placed_mask& a, const placed_mask& b) {
 }
 
 // Whether the test holds at any pixel centre of the area; a sliver thinner than a pixel holds
-// no pixel centre, so its middle is tested instead.
-template <class F>
-bool any_pixel(const rect& in, F&& hit) {
+// no pixel centre, so its middle is tested instead. `narrow` may leave out, row by row, the
+// samples at which the test cannot hold: it is given the row, its first sample's x and the run
+// [k0, k1) of samples, which it may shorten.
+template <class F, class N>
+bool any_pixel(const rect& in, F&& hit, N&& narrow) {
     // Far out (beyond 2^52, where one pixel's step no longer changes a real) or across more than
     // any sprite is wide, the pixel centres cannot be stepped through: the area is sampled at 64
     // points a side instead, so an instance at an extreme coordinate cannot stall the frame.
@@ -303,16 +306,181 @@ bool any_pixel(const rect& in, F&& hit) {
         return false;
     }
     bool sampled = false;
+    // A row's samples are its first at or right of the left edge and each whole step on left of
+    // the right edge (steps of 1 are exact this close in).
+    double px0 = std::floor(in.left) + 0.5;
+    if (px0 < in.left) px0 += 1.0;
+    int count = in.right > px0 ? int(std::ceil(in.right - px0)) : 0;
+    while (count > 0 && !(px0 + (count - 1) < in.right)) --count;
+    while (px0 + count < in.right) ++count;
     for (double py = std::floor(in.top) + 0.5; py < in.bottom; py += 1.0) {
-        if (py < in.top) continue;
-        for (double px = std::floor(in.left) + 0.5; px < in.right; px += 1.0) {
-            if (px < in.left) continue;
-            sampled = true;
-            if (hit(px, py)) return true;
-        }
+        if (py < in.top || count == 0) continue;
+        sampled = true;
+        int k0 = 0, k1 = count;
+        narrow(py, px0, k0, k1);
+        for (int k = k0; k < k1; ++k)
+            if (hit(px0 + k, py)) return true;
     }
     return !sampled && hit((in.left + in.right) / 2, (in.top + in.bottom) / 2);
 }
+
+template <class F>
+bool any_pixel(const rect& in, F&& hit) {
+    return any_pixel(in, hit, [](double, double, int&, int&) {});
+}
+
+// The samples of a row that can fall on a set bit of an upright precise mask: its row of the
+// picture, and in it the columns from the first set bit to the last. The points' picture
+// coordinates are worked out as the test works them out, and they run the same way as the
+// samples do, so the run is found by halving.
+// A precise mask's frame whose bits are made (made now if they are not yet), or none.
+const frame_bits* made_bits(const placed_mask& m) {
+    if (m.spr->mask != mask_kind::precise) return nullptr;
+    sprite_info& s = const_cast<sprite_info&>(*m.spr);
+    if (s.precise.empty()) precise_mask_ready(s);
+    return s.precise.empty() ? nullptr : &s.precise[std::size_t(m.frame) % s.precise.size()];
+}
+
+// Each row's first and last set column, worked out once.
+const std::vector<std::int32_t>& row_spans(const frame_bits& fb) {
+    if (fb.row_span.size() != std::size_t(fb.h) * 2) {
+        fb.row_span.assign(std::size_t(fb.h) * 2, 0);
+        for (int y = 0; y < fb.h; ++y) {
+            int lo = fb.w, hi = -1;
+            for (int x = 0; x < fb.w; ++x)
+                if (fb.bits[std::size_t(y) * fb.w + x]) lo = std::min(lo, x), hi = x;
+            fb.row_span[std::size_t(y) * 2] = lo, fb.row_span[std::size_t(y) * 2 + 1] = hi;
+        }
+    }
+    return fb.row_span;
+}
+
+class row_bound {
+public:
+    // Usable for upright precise masks at finite places whose bits are made.
+    static bool fits(const placed_mask& m) {
+        return m.angle == 0 && std::isfinite(m.x) && std::isfinite(m.y) && made_bits(m) != nullptr;
+    }
+    explicit row_bound(const placed_mask& m) : m_(m), fb_(*made_bits(m)) { row_spans(fb_); }
+    void operator()(double py, double px0, int& k0, int& k1) const {
+        const sprite_info& s = *m_.spr;
+        double lx, ly;
+        to_local(m_, xform{}, px0, py, lx, ly);  // upright: every sample of the row has this ly
+        if (ly < s.top || ly >= s.bottom) return void(k1 = k0);
+        int r = floor_in_sprite(ly);
+        if (r < 0 || r >= fb_.h) return void(k1 = k0);
+        int lo = fb_.row_span[std::size_t(r) * 2], hi = fb_.row_span[std::size_t(r) * 2 + 1];
+        if (lo > hi) return void(k1 = k0);
+        // A sample can hit where from <= lx < to.
+        const double from = std::max(s.left, double(lo)), to = std::min(s.right, double(hi) + 1);
+        auto lx_at = [&](int k) {
+            double x, y;
+            to_local(m_, xform{}, px0 + k, py, x, y);
+            return x;
+        };
+        // The first sample of [k0, k1) at which `past` holds, past turning true once for good.
+        auto first = [&](int a, int b, auto past) {
+            while (a < b) {
+                int mid = a + (b - a) / 2;
+                if (past(lx_at(mid))) b = mid;
+                else a = mid + 1;
+            }
+            return a;
+        };
+        int a, b;
+        if (m_.xscale > 0) {
+            a = first(k0, k1, [&](double x) { return x >= from; });
+            b = first(a, k1, [&](double x) { return x >= to; });
+        } else {
+            a = first(k0, k1, [&](double x) { return x < to; });
+            b = first(a, k1, [&](double x) { return x < from; });
+        }
+        k0 = a, k1 = b;
+    }
+
+private:
+    const placed_mask& m_;
+    const frame_bits& fb_;
+};
+
+// The samples of a row whose points can fall inside a turned mask's box (for a precise mask,
+// the box around its set bits). A point's picture coordinates are linear along the row; the run
+// between the box's edges is widened by a thousandth of a picture pixel and a sample each side,
+// far more than the rounding of the points' coordinates near the room, so no sample it leaves
+// out could pass the test.
+class box_bound {
+public:
+    static bool fits(const placed_mask& m) {
+        constexpr double near = 1e7;
+        return m.angle != 0 && std::fabs(m.x) < near && std::fabs(m.y) < near && std::fabs(m.xscale) >= 1e-3 &&
+               std::fabs(m.yscale) >= 1e-3 && std::fabs(m.xscale) < near && std::fabs(m.yscale) < near;
+    }
+    explicit box_bound(const placed_mask& m) : m_(m), t_(rot(m.angle)) {
+        const sprite_info& s = *m.spr;
+        l_ = s.left, r_ = s.right, t0_ = s.top, b_ = s.bottom;
+        if (const frame_bits* fb = made_bits(m)) {
+            const std::vector<std::int32_t>& sp = row_spans(*fb);
+            int lo = fb->w, hi = -1, first = fb->h, last = -1;
+            for (int y = 0; y < fb->h; ++y)
+                if (sp[std::size_t(y) * 2] <= sp[std::size_t(y) * 2 + 1]) {
+                    lo = std::min(lo, sp[std::size_t(y) * 2]), hi = std::max(hi, sp[std::size_t(y) * 2 + 1]);
+                    first = std::min(first, y), last = y;
+                }
+            if (hi < 0) empty_ = true;
+            l_ = std::max(l_, double(lo)), r_ = std::min(r_, double(hi) + 1);
+            t0_ = std::max(t0_, double(first)), b_ = std::min(b_, double(last) + 1);
+        }
+    }
+    void operator()(double py, double px0, int& k0, int& k1) const {
+        if (empty_ || std::fabs(py) >= 1e7 || std::fabs(px0) >= 1e7) {
+            if (empty_) k1 = k0;
+            return;
+        }
+        const sprite_info& s = *m_.spr;
+        const double dy = py - m_.y;
+        // lx = ax px + bx and ly = ay px + by along the row, as to_local works them out.
+        const double ax = t_.c / m_.xscale, bx = (-m_.x * t_.c - dy * t_.s) / m_.xscale + s.xorig;
+        const double ay = t_.s / m_.yscale, by = (-m_.x * t_.s + dy * t_.c) / m_.yscale + s.yorig;
+        clip(ax, bx, l_, r_, px0, k0, k1);
+        if (k0 < k1) clip(ay, by, t0_, b_, px0, k0, k1);
+    }
+
+private:
+    static void clip(double a, double b, double lo, double hi, double px0, int& k0, int& k1) {
+        constexpr double slack = 1e-3;
+        if (std::fabs(a) * 8192 < 0.25) {
+            // Nearly level along the row: it changes by less than a quarter over any row.
+            const double v = a * px0 + b;
+            if (v < lo - 0.5 || v > hi + 0.5) k1 = k0;
+            return;
+        }
+        double p1 = (lo - slack - b) / a, p2 = (hi + slack - b) / a;
+        if (a < 0) std::swap(p1, p2);
+        const double first = std::ceil(p1 - px0) - 1, last = std::floor(p2 - px0) + 1;
+        if (first > k0) k0 = first >= k1 ? k1 : int(first);
+        if (last + 1 < k1) k1 = last + 1 <= k0 ? k0 : int(last + 1);
+    }
+
+    const placed_mask& m_;
+    xform t_;
+    double l_, r_, t0_, b_;
+    bool empty_ = false;
+};
+
+// What narrows a mask's rows: its bits' row spans when upright, its box when turned.
+struct mask_bound {
+    enum class kind { none, rows, box } k = kind::none;
+    std::optional<row_bound> rows;
+    std::optional<box_bound> box;
+    explicit mask_bound(const placed_mask& m) {
+        if (row_bound::fits(m)) rows.emplace(m), k = kind::rows;
+        else if (box_bound::fits(m)) box.emplace(m), k = kind::box;
+    }
+    void operator()(double py, double px0, int& k0, int& k1) const {
+        if (k == kind::rows) (*rows)(py, px0, k0, k1);
+        else if (k == kind::box) (*box)(py, px0, k0, k1);
+    }
+};
 
 rect intersection(const rect& a, const rect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -373,7 +541,18 @@ bool overlap(const placed_mask& a, const rect& ra, const placed_mask& b, const r
     }
     // Sample the shared area at pixel centres, as a precise test does.
     sampler sa(a), sb(b);
-    return any_pixel(intersection(ra, rb), [&](double px, double py) { return sa.hit(px, py) && sb.hit(px, py); });
+    // Each mask bounds where in each row it can hold: an upright precise mask by its bits' rows,
+    // a turned one by its box. Inside an upright precise mask's bounds it mostly holds, so the
+    // other is asked first there (the answer is the same either way).
+    const mask_bound na(a), nb(b);
+    const bool b_first = na.k == mask_bound::kind::rows && nb.k != mask_bound::kind::rows;
+    auto both = [&](double px, double py) {
+        return b_first ? sb.hit(px, py) && sa.hit(px, py) : sa.hit(px, py) && sb.hit(px, py);
+    };
+    return any_pixel(intersection(ra, rb), both, [&](double py, double px0, int& k0, int& k1) {
+        na(py, px0, k0, k1);
+        if (k0 < k1) nb(py, px0, k0, k1);
+    });
 }
 
 bool overlap_rect(const placed_mask& a, const rect& r) {

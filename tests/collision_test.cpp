@@ -197,3 +197,49 @@ TEST(precise_masks, made_ahead_or_on_the_spot_they_are_the_pictures_own) {
         wait_idle();
     }
 }
+
+// Overlap tests of precise masks sample the shared area's pixel centres, passing over those that
+// cannot fall on a set bit; whatever they pass over, the answer is that of testing every centre
+// point by point, for rings with a hole, mirrored and scaled, against each other and the shapes.
+TEST(precise_masks, overlaps_agree_with_testing_every_pixel_centre) {
+    ensure_test_sprites();
+    if (eng::assets().sprite("test_precise") == eng::no_resource)
+        eng::assets().add_manifest(eng::parse_data("sprite test_precise 40 40 20 20 frames 2 mask precise\n"
+                                                   "  circle 0 0 16 fill white\n"
+                                                   "  circle 0 0 6 cut\n"
+                                                   "  @1 rect 0 18 40 4 fill white\n",
+                                                   "test_precise"));
+    auto spr = [](const char* n) { return eng::assets().sprite_at(eng::assets().sprite(n)); };
+    auto every_centre = [](const eng::placed_mask& a, const eng::placed_mask& b) {
+        eng::rect ra = a.bbox(), rb = b.bbox();
+        if (!ra.overlaps(rb)) return false;
+        eng::rect in{std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
+                     std::min(ra.bottom, rb.bottom)};
+        bool any = false;
+        for (double py = std::floor(in.top) + 0.5; py < in.bottom; py += 1)
+            for (double px = std::floor(in.left) + 0.5; px < in.right; px += 1) {
+                if (px < in.left || py < in.top) continue;
+                any = true;
+                if (a.contains(px, py) && b.contains(px, py)) return true;
+            }
+        double mx = (in.left + in.right) / 2, my = (in.top + in.bottom) / 2;
+        return !any && a.contains(mx, my) && b.contains(mx, my);
+    };
+    eng::rng r{5};
+    const char* others[] = {"test_precise", "test_box", "test_ellipse", "test_corner"};
+    int hits = 0, misses = 0;
+    for (int k = 0; k < 3000; ++k) {
+        auto scale = [&] { return (r.unit() < 0.5 ? -1 : 1) * r.range(0.3, 2.5); };
+        eng::placed_mask a{spr("test_precise"), int(r.below(2)), r.range(0, 60), r.range(0, 60), scale(), scale(),
+                           k % 3 == 0 ? r.range(0, 360) : 0};
+        eng::placed_mask b{spr(others[k % 4]), int(r.below(2)), r.range(0, 60), r.range(0, 60), scale(), scale(),
+                           k % 2 == 0 ? r.range(0, 360) : 0};
+        if (k % 11 == 0) b.xscale = 0.02;  // a sliver
+        const bool want = every_centre(a, b);
+        ASSERT_EQ(eng::overlap(a, b), want) << k;
+        ASSERT_EQ(eng::overlap(b, a), want) << k;
+        (want ? hits : misses)++;
+    }
+    EXPECT_GT(hits, 300);
+    EXPECT_GT(misses, 300);
+}
