@@ -103,6 +103,11 @@ void main() {
 }
 )";
 
+// Output pixels x0 and y0 to x1 and y1, exclusive, top row first.
+struct pixel_rect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 struct gl_tex {
     GLuint id = 0;
     int w = 1, h = 1;
@@ -263,6 +268,7 @@ public:
         flush();
         if (output_clear_) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            bound_fbo_ = 0;
             clear_output();
             target_dirty_ = true;
         }
@@ -821,7 +827,7 @@ private:
         if (!output_clear_) return;
         output_clear_ = false;
         glClearColor(0, 0, 0, 1);
-        const detail::texel_rect c = cover_;
+        const pixel_rect c = cover_;
         if (!(c.x1 > c.x0 && c.y1 > c.y0)) {
             glDisable(GL_SCISSOR_TEST);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -829,9 +835,9 @@ private:
             return;
         }
         // The bars above, below, left and right of it; the scissor's rows run bottom to top.
-        const detail::texel_rect bars[4] = {{0, 0, out_w_, c.y0}, {0, c.y1, out_w_, out_h_},
-                                            {0, c.y0, c.x0, c.y1}, {c.x1, c.y0, out_w_, c.y1}};
-        for (const detail::texel_rect& b : bars) {
+        const pixel_rect bars[4] = {{0, 0, out_w_, c.y0}, {0, c.y1, out_w_, out_h_},
+                                    {0, c.y0, c.x0, c.y1}, {c.x1, c.y0, out_w_, c.y1}};
+        for (const pixel_rect& b : bars) {
             const int x0 = std::max(b.x0, 0), y0 = std::max(b.y0, 0);
             const int x1 = std::min(b.x1, out_w_), y1 = std::min(b.y1, out_h_);
             if (x1 <= x0 || y1 <= y0) continue;
@@ -950,7 +956,7 @@ private:
 
     int out_w_ = 960, out_h_ = 640;
     bool output_clear_ = false;  // the output waits for its clear
-    detail::texel_rect cover_;   // the part of it an opaque picture paints over instead
+    pixel_rect cover_;           // the part of it an opaque picture paints over instead
     pass pass_;
     bool target_dirty_ = true;
     GLuint bound_fbo_ = 0;
