@@ -135,8 +135,15 @@ void show_pictures() {
     const bool plain = plain_pic >= 0 && !covered;
     if (!plain && !blurred) return;
     gfx::begin_gui(eng::rt().gui_width(), eng::rt().gui_height());
+    // Over the room's colour a picture is opaque: it takes the place of what lies below it, and
+    // the display need not be cleared under it.
+    const bool opaque = eng::rt().shows_colour();
+    if (opaque) {
+        const eng::runtime::display_rect d = eng::rt().view_on_display(blurred ? 1 : 0);
+        gfx::display_covered(d.x, d.y, d.w, d.h);
+    }
     const gfx::blend was = gfx::get_blend();
-    gfx::set_blend(gfx::blend::normal);
+    gfx::set_blend(opaque ? gfx::blend::replace : gfx::blend::normal);
     gfx::shader_reset();
     if (plain) show_view_picture(plain_pic, 0);
     if (blurred) {

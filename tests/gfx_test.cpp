@@ -321,8 +321,22 @@ TEST_F(gl_test, drawing_alpha_colour_and_blend_modes) {
     set_alpha(1);
     draw_sprite_ext(arrow(), 0, 160, 20, 1, 1, 0, eng::rgb(128, 255, 255), 1);
     draw_rectangle_colour(0, 100, 40, 140, eng::c_red, eng::c_lime, eng::c_blue, eng::c_black, false);
+    // In its place: half a blue over a red takes the red away.
+    set_colour(eng::c_red);
+    draw_rectangle(0, 60, 40, 80, false);
+    set_blend(blend::replace);
+    set_colour(eng::c_blue);
+    set_alpha(0.5);
+    draw_rectangle(0, 60, 40, 80, false);
+    set_blend(blend::normal);
+    set_colour(eng::c_red);
+    set_alpha(1);
+    draw_rectangle(0, 80, 40, 90, false);
     end_frame();
     image im = read_frame();
+    EXPECT_NEAR(int(pixel(im, 10, 70) & 0xFF), 128, 1);
+    EXPECT_EQ(pixel(im, 10, 70) & 0xFFFF00u, 0u) << "nothing of the red below";
+    EXPECT_EQ(pixel(im, 10, 85), 0xFF0000u) << "blending again after it";
     EXPECT_EQ(pixel(im, 10, 20), 0xFF0000u);
     EXPECT_EQ(pixel(im, 30, 20), 0xFFFF00u);  // added
     EXPECT_EQ(pixel(im, 50, 20), 0x00FF00u);

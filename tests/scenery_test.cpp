@@ -1,5 +1,6 @@
 // Scenery: clouds, the planet, the view picture holder, shock rings, the radial blur and the
 // scanline overlay; their lifetimes, gates and removal rules, and the pictures through OpenGL.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "control_fixture.h"
@@ -384,12 +385,13 @@ namespace {
 struct drawn_scene {
     scene sc{eng::platform::windows, 60, 240, 160};
     bool ok = false;
-    drawn_scene() {
+    // On an output of out_w x 160 pixels: wider than the display, it is letterboxed.
+    explicit drawn_scene(int out_w = 240) {
         ensure_gfx_assets();
         eng::view_def& v = sc.s.rt().view(0);
         v.w = 240, v.h = 160, v.port_w = 240, v.port_h = 160;
         sc.s.rt().set_gui_size(240, 160);
-        ok = gfx::open_offscreen(240, 160, gfx_pictures());
+        ok = gfx::open_offscreen(out_w, 160, gfx_pictures());
     }
     ~drawn_scene() {
         if (ok) gfx::close_offscreen();
@@ -428,6 +430,34 @@ TEST(scenery_gl, the_desktop_shows_view_1_through_the_blur_but_not_in_the_frame_
     gfx::lose_context();
     EXPECT_EQ(d.centre(), 0xC82828u) << "the blur shows nothing in the frame that remade its target";
     EXPECT_EQ(d.centre(), bright);
+}
+
+// The stage's picture is opaque over the room's colour: it takes the display's place without a
+// clear under it, and only the bars around a letterboxed display are cleared.
+TEST(scenery_gl, the_desktop_picture_fills_the_display_and_the_bars_are_cleared) {
+    drawn_scene d(320);
+    if (!d.ok) GTEST_SKIP() << "no OpenGL context";
+    d.sc.second_view();
+    d.sc.s.create("obj_effects_surface", 0, 0);
+    d.sc.s.create("o_rad0", 0, 0);
+    d.sc.s.run(3);
+    // Whatever the output held before the frame, as a swapped window's buffer may.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    d.sc.s.run(1);
+    const gfx::image im = gfx::read_frame();
+    ASSERT_EQ(im.w, 320);
+    int bars = 0, field_px = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 320; ++x) {
+            if (x < 40 || x >= 280) bars += pixel(im, x, y) != 0;
+            else field_px += pixel(im, x, y) == 0xC82828u;
+        }
+    EXPECT_EQ(bars, 0) << "the bars are black";
+    EXPECT_EQ(field_px, 240 * 160) << "the field fills the display";
 }
 
 TEST(scenery_gl, the_desktop_blur_reads_view_0s_picture_and_replaces_the_plain_one) {

@@ -64,7 +64,10 @@ public:
     }
     virtual int max_texture() const { return 16384; }
 
+    // A frame begins: the output is cleared before its first drawing, but for the rectangle
+    // (output pixels, top left origin) a later call says will be painted over.
     virtual void begin_frame() {}
+    virtual void cover_output(int, int, int, int) {}
     virtual void end_frame() {}
     virtual void set_pass(const pass&) {}
     virtual void clear(colour, double) {}

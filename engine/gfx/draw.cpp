@@ -833,6 +833,15 @@ void begin_gui(int gui_w, int gui_h) {
     set_map(true, double(S.disp_w) / gui_w, 0, double(S.disp_h) / gui_h, 0, {0, 0, double(S.disp_w), double(S.disp_h)});
 }
 
+void display_covered(double x, double y, double w, double h) {
+    // Only whole output pixels inside the rectangle count: those at its edges are cleared and
+    // then painted over.
+    const letterbox& lb = st().lb;
+    const int x0 = int(std::ceil(lb.x + x * lb.scale)), y0 = int(std::ceil(lb.y + y * lb.scale));
+    const int x1 = int(std::floor(lb.x + (x + w) * lb.scale)), y1 = int(std::floor(lb.y + (y + h) * lb.scale));
+    if (x1 > x0 && y1 > y0) be().cover_output(x0, y0, x1 - x0, y1 - y0);
+}
+
 void end_frame() {
     state& S = st();
     S.targets.clear();

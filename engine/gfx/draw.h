@@ -14,7 +14,9 @@ using eng::colour;
 
 enum halign { fa_left, fa_center, fa_right };
 enum valign { fa_top, fa_middle, fa_bottom };
-enum class blend { normal, add };
+// Normal: over what lies below by its alpha; add: added to it; replace: in its place, alpha and
+// all (for opaque pictures, which then cost no blending).
+enum class blend { normal, add, replace };
 
 // Drawing state.
 void set_colour(colour c);
@@ -130,6 +132,9 @@ void begin_view(double vx, double vy, double vw, double vh, double angle, int po
 // Notes where view `index` shows on the display when its picture is another view's, drawn once.
 void share_view(int index, int port_x, int port_y, int port_w, int port_h);
 void begin_gui(int gui_w, int gui_h);
+// Says that the display rectangle (display pixels) is painted over with opaque pixels later in
+// this frame: the output is not cleared under it first.
+void display_covered(double x, double y, double w, double h);
 void end_frame();
 
 // Background layers: a background drawn at (x, y), tiled as asked, over the whole view.

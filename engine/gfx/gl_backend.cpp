@@ -103,6 +103,11 @@ void main() {
 }
 )";
 
+// Output pixels x0 and y0 to x1 and y1, exclusive, top row first.
+struct pixel_rect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 struct gl_tex {
     GLuint id = 0;
     int w = 1, h = 1;
@@ -219,6 +224,7 @@ public:
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
+        blending_ = true;
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_SCISSOR_TEST);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -247,17 +253,25 @@ public:
         verts_.clear();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         bound_fbo_ = 0;
-        // The bars around the letterboxed display.
-        glDisable(GL_SCISSOR_TEST);
-        glViewport(0, 0, out_w_, out_h_);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_SCISSOR_TEST);
+        // The output (with the bars around the letterboxed display) is cleared when it is first
+        // drawn on, but where an opaque picture is said to cover it.
+        output_clear_ = true;
+        cover_ = {};
         target_dirty_ = true;
+    }
+
+    void cover_output(int x, int y, int w, int h) override {
+        if (output_clear_) cover_ = {x, y, x + w, y + h};
     }
 
     void end_frame() override {
         flush();
+        if (output_clear_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            bound_fbo_ = 0;
+            clear_output();
+            target_dirty_ = true;
+        }
         count_.atlas_pages = sprite_sheets();
         count_.texture_bytes = 0;
         for (const gl_tex& t : texs_)
@@ -284,9 +298,10 @@ public:
         bool untextured = slot < 0;
         if (untextured) slot = (b_slot_ >= 0 && texs_[std::size_t(b_slot_)].white && !verts_.empty()) ? b_slot_ : first_white_;
         if (slot < 0 || std::size_t(slot) >= texs_.size()) return;
-        if (slot != b_slot_ || shader != b_shader_) {
+        const bool replace = bl == blend::replace;
+        if (slot != b_slot_ || shader != b_shader_ || replace != b_replace_) {
             flush();
-            b_slot_ = slot, b_shader_ = shader;
+            b_slot_ = slot, b_shader_ = shader, b_replace_ = replace;
         }
         std::size_t at = verts_.size();
         verts_.insert(verts_.end(), v, v + n);
@@ -452,6 +467,7 @@ public:
         output_size(w, h);
         if (w <= 0 || h <= 0) return false;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        clear_output();
         target_dirty_ = true;
         std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
@@ -798,10 +814,36 @@ private:
         }
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         bound_fbo_ = fbo;
+        if (!fbo) clear_output();
         int x, y, w, h;
         pass_rect(x, y, w, h);
         glViewport(x, y, w, h);
         glScissor(x, y, w, h);
+    }
+
+    // Clears the output, bound, once a frame: around the covered rectangle, or all of it. The
+    // scissor is left to the caller to set again.
+    void clear_output() {
+        if (!output_clear_) return;
+        output_clear_ = false;
+        glClearColor(0, 0, 0, 1);
+        const pixel_rect c = cover_;
+        if (!(c.x1 > c.x0 && c.y1 > c.y0)) {
+            glDisable(GL_SCISSOR_TEST);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+            return;
+        }
+        // The bars above, below, left and right of it; the scissor's rows run bottom to top.
+        const pixel_rect bars[4] = {{0, 0, out_w_, c.y0}, {0, c.y1, out_w_, out_h_},
+                                    {0, c.y0, c.x0, c.y1}, {c.x1, c.y0, out_w_, c.y1}};
+        for (const pixel_rect& b : bars) {
+            const int x0 = std::max(b.x0, 0), y0 = std::max(b.y0, 0);
+            const int x1 = std::min(b.x1, out_w_), y1 = std::min(b.y1, out_h_);
+            if (x1 <= x0 || y1 <= y0) continue;
+            glScissor(x0, out_h_ - y1, x1 - x0, y1 - y0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
     }
 
     // The pass's rectangle in the bound framebuffer's own coordinates. The display's rows run
@@ -848,6 +890,11 @@ private:
         if (bound_sampler_ != sampler) {
             glBindSampler(0, sampler);
             bound_sampler_ = sampler;
+        }
+        if (blending_ == b_replace_) {
+            blending_ = !b_replace_;
+            if (blending_) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
         }
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(vtx)), verts_.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size()));
@@ -908,6 +955,8 @@ private:
     int first_white_ = -1;
 
     int out_w_ = 960, out_h_ = 640;
+    bool output_clear_ = false;  // the output waits for its clear
+    pixel_rect cover_;           // the part of it an opaque picture paints over instead
     pass pass_;
     bool target_dirty_ = true;
     GLuint bound_fbo_ = 0;
@@ -918,6 +967,8 @@ private:
     std::vector<vtx> verts_;
     int b_slot_ = -1;
     int b_shader_ = -1;
+    bool b_replace_ = false;     // the batch replaces what lies below
+    bool blending_ = true;       // GL_BLEND is on
 
     frame_stats count_, last_;
 };

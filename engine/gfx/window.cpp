@@ -126,9 +126,9 @@ private:
 
 }  // namespace
 
-void install_window_backend() {
-    eng::set_window_backend([] { return std::make_unique<sdl_window>(); });
-}
+std::unique_ptr<eng::window_backend> make_window() { return std::make_unique<sdl_window>(); }
+
+void install_window_backend() { eng::set_window_backend(make_window); }
 
 bool open_offscreen(int w, int h, const picture_source& pictures, std::string* why) {
     close_offscreen();

@@ -5,15 +5,19 @@
 #include <SDL.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/gfx/renderer.h"
 #include "engine/input.h"
+#include "engine/loop.h"
 
 namespace gfx {
 
-// Registers the SDL window with the program loop (eng::set_window_backend).
+// The game's SDL window, as the program loop opens it; and its registration with the loop
+// (eng::set_window_backend).
+std::unique_ptr<eng::window_backend> make_window();
 void install_window_backend();
 
 // A hidden OpenGL context of w × h pixels on the offscreen driver, drawing through the GL
