@@ -290,16 +290,17 @@ void runtime::draw_backdrop(int v, const view_def& vw) {
 }
 
 // The instances drawn, higher depths first and equal depths in creation order (serial order).
-// Last frame's list is the starting point: those no longer drawn leave it, new ones join its
-// end, and an insertion sort puts the few out of place where they belong; a frame where many
-// depths moved is sorted afresh, and one with a depth that is not a number takes the stable
-// sort's order.
+// Last frame's list is the starting point: those no longer drawn leave it, and an insertion sort
+// puts the few whose depths moved where they belong; the new ones, sorted among themselves, are
+// merged in. A frame where many depths moved is sorted afresh, and one with a depth that is not
+// a number takes the stable sort's order.
 void runtime::order_for_drawing() {
     std::erase_if(draw_list_, [](instance* in) {
         const bool keep = in->active() && in->visible;
         if (!keep) in->in_draw_list_ = false;
         return !keep;
     });
+    const std::size_t kept = draw_list_.size();
     bool odd_depth = false;
     for (instance* in : order_) {
         if (!in->active() || !in->visible) continue;
@@ -314,18 +315,29 @@ void runtime::order_for_drawing() {
                          [](instance* a, instance* b) { return a->depth > b->depth; });
         return;
     }
+    // Without a depth that is not a number this is a total order: any way of sorting by it
+    // gives the one order.
     auto before = [](const instance* a, const instance* b) {
         return a->depth > b->depth || (a->depth == b->depth && a->serial_ < b->serial_);
     };
-    const std::size_t n = draw_list_.size(), budget = 8 * n + 64;
+    const std::size_t n = draw_list_.size(), budget = 8 * kept + 64;
     std::size_t moves = 0;
-    for (std::size_t i = 1; i < n && moves <= budget; ++i) {
+    for (std::size_t i = 1; i < kept && moves <= budget; ++i) {
         instance* x = draw_list_[i];
         std::size_t j = i;
         for (; j > 0 && before(x, draw_list_[j - 1]); --j, ++moves) draw_list_[j] = draw_list_[j - 1];
         draw_list_[j] = x;
     }
-    if (moves > budget) std::sort(draw_list_.begin(), draw_list_.end(), before);
+    if (moves > budget) {
+        std::sort(draw_list_.begin(), draw_list_.end(), before);
+        return;
+    }
+    if (kept == n) return;
+    const auto mid = draw_list_.begin() + std::ptrdiff_t(kept);
+    std::sort(mid, draw_list_.end(), before);
+    draw_merge_.resize(n);
+    std::merge(draw_list_.begin(), mid, mid, draw_list_.end(), draw_merge_.begin(), before);
+    draw_list_.swap(draw_merge_);
 }
 
 void runtime::run_drawing() {

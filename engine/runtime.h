@@ -250,6 +250,7 @@ private:
     };
     std::vector<queued_async> async_;
     std::vector<instance*> draw_list_;  // kept from frame to frame (order_for_drawing)
+    std::vector<instance*> draw_merge_;
     void order_for_drawing();
     std::vector<int> keys_now_;  // this frame's key presses, as the handlers receive them
     mutable std::vector<std::vector<instance*>> each_pool_;
