@@ -54,7 +54,7 @@ void runtime::run_alarms() {
         for (int a = 0; a < 12 && due; ++a) {
             if (!(due & (1u << a))) continue;
             due &= std::uint16_t(~(1u << a));
-            in->alarm(a);
+            if (in->handlers_ & has_alarm) in->alarm(a);
             after_handler(in);
             if (dispatch_guard()) return;
             if (!in->active()) break;
@@ -73,7 +73,7 @@ void runtime::run_input_events() {
         for (std::size_t k = 0; k < n && input_.key_pressed(key); ++k) {
             instance* in = order_[k];
             if (!in->active()) continue;
-            in->key_press(key);
+            if (in->handlers_ & has_key_press) in->key_press(key);
             after_handler(in);
             if (dispatch_guard()) return;
         }
@@ -95,9 +95,9 @@ void runtime::run_input_events() {
         for (std::size_t k = 0; k < n; ++k) {
             instance* in = order_[k];
             if (!in->active()) continue;
-            if (pressed) in->global_pressed();
-            if (released && in->active()) in->global_released();
-            if (held && in->active()) in->global_held();
+            if (pressed && (in->handlers_ & has_global_pressed)) in->global_pressed();
+            if (released && in->active() && (in->handlers_ & has_global_released)) in->global_released();
+            if (held && in->active() && (in->handlers_ & has_global_held)) in->global_held();
             after_handler(in);
             if (dispatch_guard()) return;
         }
@@ -120,7 +120,7 @@ void runtime::run_async() {
         for (std::size_t k = 0; k < n; ++k) {
             instance* in = order_[k];
             if (!in->active()) continue;
-            in->async(e);
+            if (in->handlers_ & has_async) in->async(e);
             after_handler(in);
             if (dispatch_guard()) return;
         }
@@ -133,7 +133,7 @@ void runtime::run_steps() {
     for (std::size_t k = 0; k < n; ++k) {
         instance* in = order_[k];
         if (!in->active()) continue;
-        in->step();
+        if (in->handlers_ & has_step) in->step();
         after_handler(in);
         if (dispatch_guard()) return;
     }
@@ -220,7 +220,7 @@ void runtime::run_motion() {
                 end = true;
             }
             if (end) {
-                in->animation_end();
+                if (in->handlers_ & has_animation_end) in->animation_end();
                 if (dispatch_guard()) return;
             }
         }
@@ -403,7 +403,7 @@ void runtime::run_drawing() {
     if (hooks_.views_drawn) hooks_.views_drawn();
     gfx::begin_gui(gui_w_, gui_h_);
     for (instance* in : draw_list_)
-        if (in->alive() && in->active()) {
+        if ((in->handlers_ & has_draw_gui) && in->alive() && in->active()) {
             gfx::set_drawing_owner(in);
             in->draw_gui();
             gfx::set_drawing_owner(nullptr);

@@ -229,6 +229,7 @@ instance* runtime::spawn(object_id obj, double x, double y) {
     std::unique_ptr<instance> p = d.make ? d.make() : std::make_unique<instance>();
     instance* in = p.get();
     in->type_ = obj;
+    in->handlers_ = d.handlers;
     in->serial_ = next_serial_++;
     in->x = in->xstart = in->xprevious = x;
     in->y = in->ystart = in->yprevious = y;
