@@ -1,6 +1,7 @@
 #include "engine/instance.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/assets.h"
 #include "engine/data.h"
@@ -144,14 +145,34 @@ placed_mask instance::mask_at(double px, double py, bool with_frame) const {
     return pm;
 }
 
-rect instance::bbox() const {
-    // The broad phase's box stands while nothing that places the mask has changed, and its shape
-    // while only the place has.
-    if (same_shape()) return cx0_ <= cx1_ && key_x_ == x && key_y_ == y ? box_ : shape_.at(x, y);
-    return mask_at(x, y).bbox();
+void instance::reshape() const {
+    if (same_shape()) return;
+    if (key_spr_ != sprite_index || key_mask_ != mask_index)
+        if (const sprite_info* m = assets().sprite_at(mask_index != no_resource ? mask_index : sprite_index))
+            precise_mask_wanted(*m);
+    key_xs_ = image_xscale, key_ys_ = image_yscale;
+    key_ang_ = image_angle, key_spr_ = sprite_index, key_mask_ = mask_index;
+    shape_.make(mask_at(x, y, false));
+    shape_made_ = true;
+    key_x_ = std::numeric_limits<double>::quiet_NaN();  // the broad phase's box is not this shape's yet
 }
 
-rect instance::bbox_at(const placed_mask& m) const { return m.x == x && m.y == y ? bbox() : m.bbox(); }
+// The offsets give the very box the mask placed afresh has: the broad phase's box stands while
+// nothing that places the mask has changed, and the offsets while only the place has. A mine
+// that turns every frame works its shape out once a frame, for all its tests and the broad phase.
+rect instance::bbox() const {
+    if (!same_shape()) {
+        reshape();
+        return shape_.at(x, y);
+    }
+    return cx0_ <= cx1_ && key_x_ == x && key_y_ == y ? box_ : shape_.at(x, y);
+}
+
+rect instance::bbox_at(const placed_mask& m) const {
+    if (m.x == x && m.y == y) return bbox();
+    reshape();
+    return shape_.at(m.x, m.y);
+}
 
 bool instance::place_meeting(double px, double py, object_id obj) const { return rt().meets_at(*this, px, py, obj); }
 

@@ -126,7 +126,8 @@ public:
     // with_frame false: the frame is left at 0 (the broad phase wants the box alone).
     placed_mask mask_at(double px, double py, bool with_frame) const;
     rect bbox() const;
-    // The box of a mask of this instance's, placed by mask_at.
+    // The box of a mask of this instance's placed by mask_at, its sprite, scales and angle
+    // unchanged since.
     rect bbox_at(const placed_mask& m) const;
     bool place_meeting(double px, double py, object_id obj) const;
     instance* instance_place(double px, double py, object_id obj) const;
@@ -147,9 +148,13 @@ private:
     mutable bool step_owed_ = false;
     std::size_t path_seg_ = 0;       // where on its path the last point was found
     double last_hs_ = 0, last_vs_ = 0;  // the last motion that had a speed, for the same
-    // What the broad-phase box was computed from, to skip unchanged instances.
-    double key_x_ = 0, key_y_ = 0, key_xs_ = 0, key_ys_ = 0, key_ang_ = 0;
-    sprite_id key_spr_ = -2, key_mask_ = -2;
+    // What the broad-phase box was computed from, to skip unchanged instances: the place, and
+    // what gives the mask its shape (kept up to date by the first box asked for, so the place's
+    // key is then unset until the broad phase has the box).
+    mutable double key_x_ = 0;
+    double key_y_ = 0;
+    mutable double key_xs_ = 0, key_ys_ = 0, key_ang_ = 0;
+    mutable sprite_id key_spr_ = -2, key_mask_ = -2;
     std::array<int, 12> alarms_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     bool any_alarm_ = false;  // some timer may be armed
     double path_xoff_ = 0, path_yoff_ = 0;
@@ -159,8 +164,10 @@ private:
     int cx0_ = 0, cy0_ = 0, cx1_ = -1, cy1_ = -1;
     rect box_{};
     // The mask's box offsets for the sprite, mask, scales and angle in the keys above.
-    box_offsets shape_;
-    bool shape_made_ = false;
+    mutable box_offsets shape_;
+    mutable bool shape_made_ = false;
+    // Makes the box offsets again when what shapes the mask changed.
+    void reshape() const;
     // Something that places the mask differs from what the broad-phase box was worked out from.
     bool placement_changed() const {
         return !(key_x_ == x && key_y_ == y && key_xs_ == image_xscale && key_ys_ == image_yscale &&

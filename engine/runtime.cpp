@@ -475,15 +475,7 @@ void runtime::grid_remove(instance* i) {
 }
 
 void runtime::retouch(instance* i) {
-    if (!i->same_shape()) {
-        if (i->key_spr_ != i->sprite_index || i->key_mask_ != i->mask_index)
-            if (const sprite_info* m = assets().sprite_at(i->mask_index != no_resource ? i->mask_index : i->sprite_index))
-                precise_mask_wanted(*m);
-        i->key_xs_ = i->image_xscale, i->key_ys_ = i->image_yscale;
-        i->key_ang_ = i->image_angle, i->key_spr_ = i->sprite_index, i->key_mask_ = i->mask_index;
-        i->shape_.make(i->mask_at(i->x, i->y, false));
-        i->shape_made_ = true;
-    }
+    i->reshape();
     i->key_x_ = i->x, i->key_y_ = i->y;
     if (!i->shape_.valid) {
         if (i->cx0_ <= i->cx1_) grid_remove(i);

@@ -151,13 +151,19 @@ TEST_F(collision, broad_phase_agrees_with_every_pair) {
             }
             EXPECT_EQ(eng::rt().collide(pm, eng::oid<t_a>(), probe), nullptr);
             // Move a few instances the way handlers do, now and then one leaves and another
-            // comes (after the first queries), then keep checking.
+            // comes (after the first queries), or one turns and grows where it stands and asks
+            // for its own box before the broad phase sees it; then keep checking.
             auto*& m = bs[std::size_t(k) % bs.size()];
             if (k % 7 == 3) {
                 m->destroy();
                 m = bb(r.range(-100, 4100), r.range(-100, 2100), sprites[k % 3]);
             }
-            m->x += r.range(-400, 400);
+            if (k % 5 == 1) {
+                m->image_angle += 37, m->image_xscale = r.range(-3, 3);
+                (void)m->bbox();
+            } else {
+                m->x += r.range(-400, 400);
+            }
             eng::rt().touched(m);
         }
         for (auto* o : bs) o->destroy();
