@@ -6,10 +6,11 @@
 // player does seconds after the start; bm_stage_play_at_once enters it while they are still
 // being made, as `--room` does from the command line.
 //
-// Counters: frames_per_s over the run (by the clock around the frames alone); worst_ms, the longest single frame of all runs by the
-// clock, and worst_cpu_ms by the processor time of the thread that runs the frames (the machine
-// may be shared: a frame by the clock also holds the time others had the processor, while a
-// frame that waits for a mask being drawn shows by the clock only).
+// Counters: frames_per_s over the run (by the clock around the frames alone), and cpu_frames_per_s
+// by the processor time of the thread that runs them; worst_ms, the longest single frame of all
+// runs by the clock, and worst_cpu_ms by that processor time (the machine may be shared: a frame
+// by the clock also holds the time others had the processor, while a frame that waits for a mask
+// being drawn shows by the clock only).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -41,7 +42,7 @@ void bm_stage_play(benchmark::State& state, const std::string& room, bool at_onc
     using clock = std::chrono::steady_clock;
     const auto script = eng::parse_script(
         eng::read_text_file(std::string(DRAKMOOR_DATA_DIR) + "/tests/data/weave.script"), "weave.script");
-    double frames = 0, busy_ms = 0, worst = 0, worst_cpu = 0;
+    double frames = 0, busy_ms = 0, busy_cpu_ms = 0, worst = 0, worst_cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         eng::assets().clear();
@@ -74,7 +75,7 @@ void bm_stage_play(benchmark::State& state, const std::string& room, bool at_onc
                 continue;
             }
             if (!inside) inside = true, first = rt.frame_count() - 1;
-            busy_ms += ms, ++frames;
+            busy_ms += ms, busy_cpu_ms += cpu, ++frames;
             worst = std::max(worst, ms);
             worst_cpu = std::max(worst_cpu, cpu);
             if (rt.frame_count() - first >= max_frames) break;
@@ -84,6 +85,7 @@ void bm_stage_play(benchmark::State& state, const std::string& room, bool at_onc
         state.ResumeTiming();
     }
     state.counters["frames_per_s"] = frames / (busy_ms / 1000);
+    state.counters["cpu_frames_per_s"] = frames / (busy_cpu_ms / 1000);
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
     state.counters["worst_ms"] = worst;
     state.counters["worst_cpu_ms"] = worst_cpu;

@@ -145,8 +145,7 @@ placed_mask instance::mask_at(double px, double py, bool with_frame) const {
     return pm;
 }
 
-void instance::reshape() const {
-    if (same_shape()) return;
+void instance::remake_shape() const {
     if (key_spr_ != sprite_index || key_mask_ != mask_index)
         if (const sprite_info* m = assets().sprite_at(mask_index != no_resource ? mask_index : sprite_index))
             precise_mask_wanted(*m);
@@ -160,19 +159,7 @@ void instance::reshape() const {
 // The offsets give the very box the mask placed afresh has: the broad phase's box stands while
 // nothing that places the mask has changed, and the offsets while only the place has. A mine
 // that turns every frame works its shape out once a frame, for all its tests and the broad phase.
-rect instance::bbox() const {
-    if (!same_shape()) {
-        reshape();
-        return shape_.at(x, y);
-    }
-    return cx0_ <= cx1_ && key_x_ == x && key_y_ == y ? box_ : shape_.at(x, y);
-}
-
-rect instance::bbox_at(const placed_mask& m) const {
-    if (m.x == x && m.y == y) return bbox();
-    reshape();
-    return shape_.at(m.x, m.y);
-}
+rect instance::bbox() const { return box_placed(x, y); }
 
 bool instance::place_meeting(double px, double py, object_id obj) const { return rt().meets_at(*this, px, py, obj); }
 

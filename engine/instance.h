@@ -126,9 +126,6 @@ public:
     // with_frame false: the frame is left at 0 (the broad phase wants the box alone).
     placed_mask mask_at(double px, double py, bool with_frame) const;
     rect bbox() const;
-    // The box of a mask of this instance's placed by mask_at, its sprite, scales and angle
-    // unchanged since.
-    rect bbox_at(const placed_mask& m) const;
     bool place_meeting(double px, double py, object_id obj) const;
     instance* instance_place(double px, double py, object_id obj) const;
     double distance_to_object(object_id obj) const;
@@ -167,7 +164,15 @@ private:
     mutable box_offsets shape_;
     mutable bool shape_made_ = false;
     // Makes the box offsets again when what shapes the mask changed.
-    void reshape() const;
+    void reshape() const {
+        if (!same_shape()) remake_shape();
+    }
+    void remake_shape() const;
+    // The box of the mask placed at (px, py), from the broad phase's box when it stands there.
+    rect box_placed(double px, double py) const {
+        reshape();
+        return px == x && py == y && cx0_ <= cx1_ && key_x_ == x && key_y_ == y ? box_ : shape_.at(px, py);
+    }
     // Something that places the mask differs from what the broad-phase box was worked out from.
     bool placement_changed() const {
         return !(key_x_ == x && key_y_ == y && key_xs_ == image_xscale && key_ys_ == image_yscale &&

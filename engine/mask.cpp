@@ -507,21 +507,6 @@ void box_offsets::make(const placed_mask& m) {
     }
 }
 
-rect box_offsets::at(double x, double y) const {
-    if (!valid) return {};
-    if (!turned) {
-        const double x1 = x + ox[0], x2 = x + ox[1], y1 = y + oy[0], y2 = y + oy[1];
-        return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-    }
-    rect r{1e300, 1e300, -1e300, -1e300};
-    for (int i = 0; i < 4; ++i) {
-        const double rx = x + ox[i] + px[i], ry = y - oy[i] + py[i];  // as to_room adds them
-        r.left = std::min(r.left, rx), r.right = std::max(r.right, rx);
-        r.top = std::min(r.top, ry), r.bottom = std::max(r.bottom, ry);
-    }
-    return r;
-}
-
 rect placed_mask::bbox() const {
     if (!valid()) return {};
     const sprite_info& s = *spr;

@@ -1,6 +1,8 @@
 // Collision masks placed in the room: a sprite's mask at a position, scale and rotation about
 // its origin, with bounding boxes and exact overlap and point tests.
 #pragma once
+#include <algorithm>
+
 #include "engine/assets.h"
 
 namespace eng {
@@ -33,7 +35,20 @@ struct box_offsets {
     // per corner the two terms of its x (ox, px) and of its y (oy, py).
     double ox[4] = {}, px[4] = {}, oy[4] = {}, py[4] = {};
     void make(const placed_mask& m);  // from the mask placed anywhere
-    rect at(double x, double y) const;
+    rect at(double x, double y) const {
+        if (!valid) return {};
+        if (!turned) {
+            const double x1 = x + ox[0], x2 = x + ox[1], y1 = y + oy[0], y2 = y + oy[1];
+            return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+        }
+        rect r{1e300, 1e300, -1e300, -1e300};
+        for (int i = 0; i < 4; ++i) {
+            const double rx = x + ox[i] + px[i], ry = y - oy[i] + py[i];  // as to_room adds them
+            r.left = std::min(r.left, rx), r.right = std::max(r.right, rx);
+            r.top = std::min(r.top, ry), r.bottom = std::max(r.bottom, ry);
+        }
+        return r;
+    }
 };
 
 bool overlap(const placed_mask& a, const placed_mask& b);

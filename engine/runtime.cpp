@@ -502,15 +502,16 @@ template <bool any, class M>
 instance* runtime::find_overlap(M&& mask, const rect& r, object_id obj, const instance* self) const {
     const std::vector<instance*>* l = family_list(obj);
     if (!l || l->empty()) return nullptr;
-    // Each candidate's box is kept current by touched() after every handler and the motion.
-    auto hit = [&](instance* o) {
-        return o != self && o->active() && o->cx0_ <= o->cx1_ && o->box_.overlaps(r) &&
-               overlap(mask(), r, o->mask_at(o->x, o->y), o->bbox());
+    // Each candidate's box is kept current by touched() after every handler and the motion, and
+    // tells most candidates apart before their masks are placed.
+    auto near = [&](const instance* o) {
+        return o != self && o->active() && o->cx0_ <= o->cx1_ && o->box_.overlaps(r);
     };
+    auto hit = [&](instance* o) { return overlap(mask(), r, o->mask_at(o->x, o->y), o->bbox()); };
     // Few candidates: tested directly, in creation order, so the first that overlaps is the one.
     if (l->size() <= small_family) {
         for (instance* o : *l)
-            if (hit(o)) return o;
+            if (near(o) && hit(o)) return o;
         return nullptr;
     }
     // Many: through the family's grid, whose cells hold them in no order.
@@ -522,7 +523,7 @@ instance* runtime::find_overlap(M&& mask, const rect& r, object_id obj, const in
         if (o->query_stamp_ == stamp_) return;
         o->query_stamp_ = stamp_;
         if (best && o->serial_ > best->serial_) return;
-        if (hit(o)) best = o;
+        if (near(o) && hit(o)) best = o;
     });
     return best;
 }
@@ -531,15 +532,17 @@ template <bool any>
 instance* runtime::find_overlap_at(const instance& who, double px, double py, object_id obj) const {
     const std::vector<instance*>* l = family_list(obj);
     if (!l || l->empty()) return nullptr;
-    placed_mask m = who.mask_at(px, py, false);
-    if (!m.valid()) return nullptr;
-    // The frame a precise mask tests is worked out once a candidate's box is met.
-    bool framed = false;
+    // The box comes from the mask's shape as it stands; the mask itself, with the frame a
+    // precise one tests, is placed once a candidate's box is met.
+    const rect r = who.box_placed(px, py);
+    if (!who.shape_.valid) return nullptr;
+    placed_mask m;
+    bool placed = false;
     auto mask = [&]() -> const placed_mask& {
-        if (!framed) m = who.mask_at(px, py), framed = true;
+        if (!placed) m = who.mask_at(px, py), placed = true;
         return m;
     };
-    return find_overlap<any>(mask, who.bbox_at(m), obj, &who);
+    return find_overlap<any>(mask, r, obj, &who);
 }
 
 instance* runtime::collide(const placed_mask& m, object_id obj, const instance* self) const {
