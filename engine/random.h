@@ -7,8 +7,10 @@
 namespace eng {
 
 // The 64-bit Mersenne twister, number for number the sequence of std::mt19937_64 from the same
-// seed; its refill is written without a branch on each word's low bit, which the standard
-// library's takes at random and which showed in frames that make many particles.
+// seed. Its refill is written without a branch on each word's low bit, which the standard
+// library's takes at random and which showed in frames that make many particles, and tempers
+// the whole block of words at once, in loops the compiler runs several words at a time: a
+// number is then a load (frames draw thousands for particles).
 class mt64 {
 public:
     explicit mt64(std::uint64_t s = 5489u) { seed(s); }
@@ -19,11 +21,7 @@ public:
     }
     std::uint64_t operator()() {
         if (p_ >= n) refill();
-        std::uint64_t z = x_[p_++];
-        z ^= (z >> 29) & 0x5555555555555555ull;
-        z ^= (z << 17) & 0x71d67fffeda60000ull;
-        z ^= (z << 37) & 0xfff7eee000000000ull;
-        return z ^ (z >> 43);
+        return out_[p_++];
     }
 
 private:
@@ -32,13 +30,21 @@ private:
         std::uint64_t y = (lo_word & 0xffffffff80000000ull) | (hi_word & 0x7fffffffull);
         return far ^ (y >> 1) ^ ((0 - (y & 1)) & 0xb5026f5aa96619e9ull);
     }
+    static std::uint64_t temper(std::uint64_t z) {
+        z ^= (z >> 29) & 0x5555555555555555ull;
+        z ^= (z << 17) & 0x71d67fffeda60000ull;
+        z ^= (z << 37) & 0xfff7eee000000000ull;
+        return z ^ (z >> 43);
+    }
     void refill() {
         for (std::size_t k = 0; k < n - m; ++k) x_[k] = twist(x_[k], x_[k + 1], x_[k + m]);
         for (std::size_t k = n - m; k < n - 1; ++k) x_[k] = twist(x_[k], x_[k + 1], x_[k + m - n]);
         x_[n - 1] = twist(x_[n - 1], x_[0], x_[m - 1]);
+        for (std::size_t k = 0; k < n; ++k) out_[k] = temper(x_[k]);
         p_ = 0;
     }
-    std::uint64_t x_[n];
+    std::uint64_t x_[n];    // the state
+    std::uint64_t out_[n];  // its words tempered: the numbers to hand out
     std::size_t p_ = n;
 };
 
