@@ -202,6 +202,10 @@ public:
             p.whole_texels = f == radial_src;
             programs_.push_back(std::move(p));
         }
+        // Every program is made: the compiler's own tables (Mesa keeps its built-in functions,
+        // some megabytes, while a context lives) are let go, and made again should a context
+        // lost and made anew need them.
+        if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
         // Reading whole texels through the sampler rather than texelFetch lets the rasteriser
         // do the clamping and the rounding down, which on a software rasteriser is cheaper.
         glGenSamplers(1, &nearest_);
