@@ -2,6 +2,7 @@
 // broad phase giving the same answers as testing every pair, and precise masks made ahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -111,8 +112,10 @@ TEST_F(collision, a_moving_instance_s_box_is_the_box_of_its_mask_placed_afresh) 
 }
 
 TEST_F(collision, broad_phase_agrees_with_every_pair) {
-    // A few candidates are tested directly, many through the grid; a group query reaches the
-    // instances of its subtypes, and a yes-or-no query agrees with the query for the first.
+    // A few candidates are tested directly, many through their family's grid, which holds the
+    // instances made before its first query and those made after; a group query reaches the
+    // instances of its subtypes, a yes-or-no query agrees with the query for the first, and the
+    // query for all of them finds them in creation order.
     for (int crowd : {6, 400}) {
         SCOPED_TRACE(crowd);
         eng::rng r{42};
@@ -134,19 +137,26 @@ TEST_F(collision, broad_phase_agrees_with_every_pair) {
             probe->image_yscale = crowd < 10 ? r.range(40, 200) : r.range(0.5, 20);
             probe->image_angle = k % 3 == 0 ? r.range(0, 360) : 0;
             eng::placed_mask pm = probe->mask_at(probe->x, probe->y);
-            eng::instance* want = nullptr;
+            std::vector<eng::instance*> all;
             for (auto* o : bs)
-                if (eng::overlap(pm, o->mask_at(o->x, o->y))) {
-                    want = o;
-                    break;
-                }
+                if (eng::overlap(pm, o->mask_at(o->x, o->y))) all.push_back(o);
+            std::sort(all.begin(), all.end(), [](auto* p, auto* q) { return p->serial() < q->serial(); });
+            eng::instance* want = all.empty() ? nullptr : all.front();
             for (eng::object_id q : {eng::oid<t_b>(), eng::oid<t_grp>()}) {
                 EXPECT_EQ(eng::rt().collide(pm, q, probe), want) << "probe " << k;
                 EXPECT_EQ(eng::rt().meets(pm, q, probe), want != nullptr) << "probe " << k;
+                std::vector<eng::instance*> got;
+                eng::rt().collide_all(pm, q, probe, got);
+                EXPECT_EQ(got, all) << "probe " << k;
             }
             EXPECT_EQ(eng::rt().collide(pm, eng::oid<t_a>(), probe), nullptr);
-            // Move a few instances the way handlers do, then keep checking.
-            auto* m = bs[std::size_t(k) % bs.size()];
+            // Move a few instances the way handlers do, now and then one leaves and another
+            // comes (after the first queries), then keep checking.
+            auto*& m = bs[std::size_t(k) % bs.size()];
+            if (k % 7 == 3) {
+                m->destroy();
+                m = bb(r.range(-100, 4100), r.range(-100, 2100), sprites[k % 3]);
+            }
             m->x += r.range(-400, 400);
             eng::rt().touched(m);
         }
