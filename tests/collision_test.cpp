@@ -172,10 +172,8 @@ TEST_F(collision, broad_phase_agrees_with_every_pair) {
     }
 }
 
-// Precise masks are drawn by workers ahead of their first test. However they arrive (the
-// worker's, waited for, or made on the spot), the bits are the picture's own, and a sprite whose
-// picture changed after it was asked for is drawn anew.
-TEST(precise_masks, made_ahead_or_on_the_spot_they_are_the_pictures_own) {
+// A ring with a hole in frame 0 and a bar in frame 1, its mask precise.
+static void ensure_precise_test_sprite() {
     ensure_test_sprites();
     if (eng::assets().sprite("test_precise") == eng::no_resource)
         eng::assets().add_manifest(eng::parse_data("sprite test_precise 40 40 20 20 frames 2 mask precise\n"
@@ -183,6 +181,13 @@ TEST(precise_masks, made_ahead_or_on_the_spot_they_are_the_pictures_own) {
                                                    "  circle 0 0 6 cut\n"
                                                    "  @1 rect 0 18 40 4 fill white\n",
                                                    "test_precise"));
+}
+
+// Precise masks are drawn by workers ahead of their first test. However they arrive (the
+// worker's, waited for, or made on the spot), the bits are the picture's own, and a sprite whose
+// picture changed after it was asked for is drawn anew.
+TEST(precise_masks, made_ahead_or_on_the_spot_they_are_the_pictures_own) {
+    ensure_precise_test_sprite();
     const eng::sprite_id id = eng::assets().sprite("test_precise");
     auto bits_of = [](eng::sprite_info s) {
         s.precise.clear();
@@ -241,13 +246,7 @@ TEST(precise_masks, made_ahead_or_on_the_spot_they_are_the_pictures_own) {
 // cannot fall on a set bit; whatever they pass over, the answer is that of testing every centre
 // point by point, for rings with a hole, mirrored and scaled, against each other and the shapes.
 TEST(precise_masks, overlaps_agree_with_testing_every_pixel_centre) {
-    ensure_test_sprites();
-    if (eng::assets().sprite("test_precise") == eng::no_resource)
-        eng::assets().add_manifest(eng::parse_data("sprite test_precise 40 40 20 20 frames 2 mask precise\n"
-                                                   "  circle 0 0 16 fill white\n"
-                                                   "  circle 0 0 6 cut\n"
-                                                   "  @1 rect 0 18 40 4 fill white\n",
-                                                   "test_precise"));
+    ensure_precise_test_sprite();
     auto spr = [](const char* n) { return eng::assets().sprite_at(eng::assets().sprite(n)); };
     auto every_centre = [](const eng::placed_mask& a, const eng::placed_mask& b) {
         eng::rect ra = a.bbox(), rb = b.bbox();
