@@ -75,10 +75,65 @@ public:
     virtual void animation_end() {}
     virtual void async(const async_event& e) {}
 
-    // Position and motion.
-    double x = 0, y = 0, xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
+    // The fields that the frame's passes read of every instance come first, side by side, so a
+    // pass meets two or three cache lines of each: life and handlers, the place and what shapes
+    // the mask with what the broad phase last saw of them, the motion, the animation, the depth.
+private:
+    friend class runtime;
+    bool dead_ = false, active_ = true, placed_ = false;
+    bool in_draw_list_ = false;
+    bool any_alarm_ = false;      // some timer may be armed
+    std::uint16_t handlers_ = 0;  // its type's handler_bits
+
+public:
+    bool visible = true;
+    double x = 0, y = 0;
+
+private:
+    // What the broad-phase box was computed from, to skip unchanged instances: the place, and
+    // what gives the mask its shape (kept up to date by the first box asked for, so the place's
+    // key is then unset until the broad phase has the box).
+    mutable double key_x_ = 0;
+    double key_y_ = 0;
+
+public:
+    double image_xscale = 1, image_yscale = 1, image_angle = 0;
+
+private:
+    mutable double key_xs_ = 0, key_ys_ = 0, key_ang_ = 0;
+
+public:
+    sprite_id sprite_index = no_resource;
+    sprite_id mask_index = no_resource;  // none: the sprite's own mask
+
+private:
+    mutable sprite_id key_spr_ = -2, key_mask_ = -2;
+
+public:
     double hspeed = 0, vspeed = 0;
-    double gravity = 0, gravity_direction = 270, friction = 0;
+    double friction = 0, gravity = 0;
+    double xprevious = 0, yprevious = 0;
+
+private:
+    double last_hs_ = 0, last_vs_ = 0;  // the last motion that had a speed, for the direction
+
+public:
+    double image_index = 0, image_speed = 1;
+    path_id path_index = no_resource;
+
+private:
+    object_id type_ = no_object;
+
+public:
+    double depth = 0;
+
+private:
+    std::uint64_t serial_ = 0;
+
+public:
+    // Position and motion (x, y, the speeds, friction and gravity above).
+    double xstart = 0, ystart = 0;
+    double gravity_direction = 270;
 
     double speed() const;
     double direction() const;
@@ -88,14 +143,9 @@ public:
     void motion_add(double dir, double spd);
     void move_towards_point(double px, double py, double spd);
 
-    // Picture.
-    sprite_id sprite_index = no_resource;
-    sprite_id mask_index = no_resource;  // none: the sprite's own mask
-    double image_index = 0, image_speed = 1;
-    double image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
+    // Picture (the sprite and mask, frame, scales, angle, depth and visibility above).
+    double image_alpha = 1;
     colour image_blend = c_white;
-    double depth = 0;
-    bool visible = true;
     int image_number() const;
     void draw_self();
 
@@ -103,8 +153,7 @@ public:
     void set_alarm(int n, double frames);
     int alarm_get(int n) const;
 
-    // Paths, followed relative to the start point unless absolute.
-    path_id path_index = no_resource;
+    // Paths, followed relative to the start point unless absolute (path_index above).
     double path_position = 0, path_speed = 0, path_scale = 1;
     path_action path_endaction = path_action::stop;
     void path_start(path_id p, double spd, path_action end, bool absolute = false);
@@ -132,37 +181,22 @@ public:
     double distance_to_point(double px, double py) const;
 
 private:
-    friend class runtime;
-    object_id type_ = no_object;
     std::uint32_t slot_ = 0, gen_ = 0;
-    std::uint64_t serial_ = 0;
-    bool dead_ = false, active_ = true, placed_ = false;
-    std::uint16_t handlers_ = 0;  // its type's handler_bits
     mutable double dir_ = 0;         // direction kept at speed 0
     // A path's last step, from (0, 1) to (2, 3): its direction is worked out when asked for,
     // which most followers of a path never do.
     double step_[4] = {0, 0, 0, 0};
     mutable bool step_owed_ = false;
     std::size_t path_seg_ = 0;       // where on its path the last point was found
-    double last_hs_ = 0, last_vs_ = 0;  // the last motion that had a speed, for the same
-    // What the broad-phase box was computed from, to skip unchanged instances: the place, and
-    // what gives the mask its shape (kept up to date by the first box asked for, so the place's
-    // key is then unset until the broad phase has the box).
-    mutable double key_x_ = 0;
-    double key_y_ = 0;
-    mutable double key_xs_ = 0, key_ys_ = 0, key_ang_ = 0;
-    mutable sprite_id key_spr_ = -2, key_mask_ = -2;
     std::array<int, 12> alarms_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    bool any_alarm_ = false;  // some timer may be armed
     double path_xoff_ = 0, path_yoff_ = 0;
     std::uint32_t query_stamp_ = 0;
-    bool in_draw_list_ = false;
     // Broad-phase cells this instance occupies (inclusive), or none.
     int cx0_ = 0, cy0_ = 0, cx1_ = -1, cy1_ = -1;
     rect box_{};
     // The mask's box offsets for the sprite, mask, scales and angle in the keys above.
-    mutable box_offsets shape_;
     mutable bool shape_made_ = false;
+    mutable box_offsets shape_;
     // Makes the box offsets again when what shapes the mask changed.
     void reshape() const {
         if (!same_shape()) remake_shape();
