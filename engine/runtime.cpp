@@ -599,9 +599,6 @@ instance* runtime::collide_point(double px, double py, object_id obj, const inst
 
 // ---- the frame ----------------------------------------------------------------------------------
 
-bool runtime::dispatch_guard() { return pending_ != pending_kind::none; }
-
-
 int runtime::add_draw_hook(double depth, std::function<void()> f) {
     draw_hook h{depth, std::move(f), next_hook_};
     // Kept in drawing order: higher depths first, equal depths in the order they were added.

@@ -188,7 +188,8 @@ public:
 
 private:
     enum class pending_kind { none, go, restart_game };
-    bool dispatch_guard();            // true when the running phase must stop (room change)
+    // True when the running phase must stop (room change); asked after every handler.
+    bool dispatch_guard() const { return pending_ != pending_kind::none; }
     void after_handler(instance* i) {  // broad-phase refresh
         if (i) touched(i);
     }
