@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/particles/particles.h"
 #include "engine/random.h"
@@ -172,6 +173,55 @@ TEST(particles, life_is_drawn_from_its_range_and_ends_the_particle) {
         EXPECT_EQ(p::particle_count(w.ps), 2000);
         w.update(hi - lo + 1);
         EXPECT_EQ(p::particle_count(w.ps), 0);
+    }
+}
+
+// A system draws its particles in the order it holds them: one that dies gives its place to the
+// last one, which is then looked at there (and may die too). Frame after frame, with particles
+// of many lives born between the updates (some before the first), the order is the one that
+// taking them out one by one gives.
+TEST(particles, a_dying_particle_gives_its_place_to_the_last_one) {
+    world w;
+    int t = p::type_create();
+    p::type_life(t, 1, 7);
+    struct model {
+        double x;
+        int age, life;
+        bool fresh;
+    };
+    std::vector<model> want;
+    double next_x = 0;
+    auto born = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            p::particles_create(w.ps, next_x, 0, t, 1);  // the place tells them apart
+            p::particle_view v{};
+            ASSERT_TRUE(p::particle_get(w.ps, p::particle_count(w.ps) - 1, v));
+            want.push_back({next_x++, 0, v.life, true});
+        }
+    };
+    eng::rng r{5};
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        born(frame < 20 ? int(r.range(0, 150)) : int(r.range(0, 10)));
+        w.update(1);
+        for (std::size_t i = 0; i < want.size();) {
+            model& m = want[i];
+            if (m.fresh) {
+                m.fresh = false, ++i;
+            } else if (++m.age >= m.life) {
+                m = want.back();
+                want.pop_back();
+            } else {
+                ++i;
+            }
+        }
+        ASSERT_EQ(p::particle_count(w.ps), int(want.size()));
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            p::particle_view v{};
+            ASSERT_TRUE(p::particle_get(w.ps, int(i), v));
+            ASSERT_EQ(v.x, want[i].x) << i;
+            ASSERT_EQ(v.age, want[i].age) << i;
+        }
     }
 }
 
