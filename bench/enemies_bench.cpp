@@ -2,7 +2,8 @@
 // several hundred enemy bullets, rockets and mines in flight, and the craft firing into them.
 // The enemies are made too tough to die, and those that fly out of their zones and the
 // bullets spent on the craft are made anew between the measured frames, so the crowd stays
-// the same from frame to frame.
+// the same from frame to frame. The run is a fixed thousand frames, so the crowd the counters
+// report (which grows with the frames run) is the same whatever the speed of the build measured.
 #include <benchmark/benchmark.h>
 
 #include "bench_game.h"
@@ -86,4 +87,4 @@ void bm_busy_stage_frame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(bm_busy_stage_frame)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_busy_stage_frame)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(1000);
