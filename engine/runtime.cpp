@@ -292,28 +292,37 @@ void runtime::free_dead() {
     if (!has_dead_) return;
     has_dead_ = false;
     auto dead = [](instance* i) { return i->dead_; };
-    std::erase_if(order_, dead);
     std::erase_if(draw_list_, dead);
     // Only the lists of the types that lost instances (and of their groups) are swept.
     swept_.resize(reg_.size());
     swept_types_.clear();
-    for (auto& p : storage_) {
-        if (p->dead_) {
-            slot& s = slots_[p->slot_];
-            s.p = nullptr;
-            ++s.gen;
-            free_slots_.push_back(p->slot_);
-            for_lineage(p->type_, [&](object_id a) {
-                if (!swept_[std::size_t(a)]) swept_[std::size_t(a)] = 1, swept_types_.push_back(a);
-            });
+    // The owners stand in creation order as the instances do, one for one: both are swept in
+    // one pass, and the removed ones are let go in that order once no list holds them.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        instance* p = order_[k];
+        if (!p->dead_) {
+            if (kept != k) order_[kept] = p, storage_[kept] = std::move(storage_[k]);
+            ++kept;
+            continue;
         }
+        slot& s = slots_[p->slot_];
+        s.p = nullptr;
+        ++s.gen;
+        free_slots_.push_back(p->slot_);
+        for_lineage(p->type_, [&](object_id a) {
+            if (!swept_[std::size_t(a)]) swept_[std::size_t(a)] = 1, swept_types_.push_back(a);
+        });
+        freed_.push_back(std::move(storage_[k]));
     }
+    order_.resize(kept);
+    storage_.resize(kept);
     for (object_id t : swept_types_) {
         std::erase_if(by_type_[std::size_t(t)], dead);
         std::erase_if(members_[std::size_t(t)], dead);
         swept_[std::size_t(t)] = 0;
     }
-    std::erase_if(storage_, [](const std::unique_ptr<instance>& p) { return p->dead_; });
+    freed_.clear();
 }
 
 std::size_t runtime::live_count() const {

@@ -264,6 +264,7 @@ private:
     bool quit_ = false;
 
     std::vector<std::unique_ptr<instance>> storage_;  // owns, in creation order
+    std::vector<std::unique_ptr<instance>> freed_;    // the frame's removed ones, let go at its end
     std::vector<instance*> order_;                     // creation order (placed first within a room)
     std::vector<std::vector<instance*>> by_type_;
     // For each type with subtypes, the instances of its family in creation order (a type alone
