@@ -26,9 +26,15 @@ std::unique_ptr<backend>& current() {
     static std::unique_ptr<backend> b = std::make_unique<backend>();
     return b;
 }
+// Whether the backend draws pixels, which a backend answers once and for all: every drawing
+// call asks it first, thousands of times a frame.
+bool draws_pixels = false;
 }  // namespace
 backend& be() { return *current(); }
-void set_backend(std::unique_ptr<backend> b) { current() = b ? std::move(b) : std::make_unique<backend>(); }
+void set_backend(std::unique_ptr<backend> b) {
+    current() = b ? std::move(b) : std::make_unique<backend>();
+    draws_pixels = current()->draws();
+}
 }  // namespace detail
 
 using detail::be;
@@ -98,7 +104,7 @@ state& st() {
     return s;
 }
 
-bool real() { return be().draws(); }
+bool real() { return detail::draws_pixels; }
 
 std::uint8_t to_byte(double a) {
     if (!(a > 0)) return 0;
