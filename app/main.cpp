@@ -226,6 +226,11 @@ int main(int argc, char** argv) {
     // heap does not shrink and grow again every frame.
     mallopt(M_MMAP_THRESHOLD, 128 << 10);
     mallopt(M_TRIM_THRESHOLD, 4 << 20);
+    // One heap for every thread. Each worker (pictures, sounds and masks drawn at start-up, the
+    // rasteriser's threads) would otherwise get a heap of its own, which keeps its freed blocks
+    // for good: some 4 MB in play. The workers' large blocks are mapped on their own anyway, and
+    // the start-up takes no longer with them sharing one.
+    mallopt(M_ARENA_MAX, 1);
 #endif
     try {
         return run(argc, argv);

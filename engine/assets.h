@@ -20,11 +20,13 @@ using name_map = std::unordered_map<std::string, int, sv_hash, std::equal_to<>>;
 
 enum class mask_kind { none, box, ellipse, precise };
 
-// A frame's collision bits, one byte a pixel over the sprite's full size.
+// A frame's collision bits over the sprite's full size, a bit a pixel: pixel (x, y) is bit i % 8
+// of byte i / 8, i = y * w + x. Every precise sprite's masks are made at start-up and kept.
 struct frame_bits {
     int w = 0, h = 0;
     std::vector<std::uint8_t> bits;
-    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && bits[std::size_t(y) * w + x]; }
+    bool bit(std::size_t i) const { return (bits[i >> 3] >> (i & 7)) & 1; }
+    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && bit(std::size_t(y) * w + x); }
     // Per row, its first and last set column (first above last: none); the overlap tests work
     // them out when first needed.
     mutable std::vector<std::int32_t> row_span;

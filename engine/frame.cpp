@@ -54,7 +54,7 @@ void runtime::run_alarms() {
         for (int a = 0; a < 12 && due; ++a) {
             if (!(due & (1u << a))) continue;
             due &= std::uint16_t(~(1u << a));
-            in->alarm(a);
+            if (in->handlers_ & has_alarm) in->alarm(a);
             after_handler(in);
             if (dispatch_guard()) return;
             if (!in->active()) break;
@@ -73,7 +73,7 @@ void runtime::run_input_events() {
         for (std::size_t k = 0; k < n && input_.key_pressed(key); ++k) {
             instance* in = order_[k];
             if (!in->active()) continue;
-            in->key_press(key);
+            if (in->handlers_ & has_key_press) in->key_press(key);
             after_handler(in);
             if (dispatch_guard()) return;
         }
@@ -95,9 +95,9 @@ void runtime::run_input_events() {
         for (std::size_t k = 0; k < n; ++k) {
             instance* in = order_[k];
             if (!in->active()) continue;
-            if (pressed) in->global_pressed();
-            if (released && in->active()) in->global_released();
-            if (held && in->active()) in->global_held();
+            if (pressed && (in->handlers_ & has_global_pressed)) in->global_pressed();
+            if (released && in->active() && (in->handlers_ & has_global_released)) in->global_released();
+            if (held && in->active() && (in->handlers_ & has_global_held)) in->global_held();
             after_handler(in);
             if (dispatch_guard()) return;
         }
@@ -120,7 +120,7 @@ void runtime::run_async() {
         for (std::size_t k = 0; k < n; ++k) {
             instance* in = order_[k];
             if (!in->active()) continue;
-            in->async(e);
+            if (in->handlers_ & has_async) in->async(e);
             after_handler(in);
             if (dispatch_guard()) return;
         }
@@ -133,7 +133,7 @@ void runtime::run_steps() {
     for (std::size_t k = 0; k < n; ++k) {
         instance* in = order_[k];
         if (!in->active()) continue;
-        in->step();
+        if (in->handlers_ & has_step) in->step();
         after_handler(in);
         if (dispatch_guard()) return;
     }
@@ -220,7 +220,7 @@ void runtime::run_motion() {
                 end = true;
             }
             if (end) {
-                in->animation_end();
+                if (in->handlers_ & has_animation_end) in->animation_end();
                 if (dispatch_guard()) return;
             }
         }
@@ -290,16 +290,17 @@ void runtime::draw_backdrop(int v, const view_def& vw) {
 }
 
 // The instances drawn, higher depths first and equal depths in creation order (serial order).
-// Last frame's list is the starting point: those no longer drawn leave it, new ones join its
-// end, and an insertion sort puts the few out of place where they belong; a frame where many
-// depths moved is sorted afresh, and one with a depth that is not a number takes the stable
-// sort's order.
+// Last frame's list is the starting point: those no longer drawn leave it, and an insertion sort
+// puts the few whose depths moved where they belong; the new ones, sorted among themselves, are
+// merged in. A frame where many depths moved is sorted afresh, and one with a depth that is not
+// a number takes the stable sort's order.
 void runtime::order_for_drawing() {
     std::erase_if(draw_list_, [](instance* in) {
         const bool keep = in->active() && in->visible;
         if (!keep) in->in_draw_list_ = false;
         return !keep;
     });
+    const std::size_t kept = draw_list_.size();
     bool odd_depth = false;
     for (instance* in : order_) {
         if (!in->active() || !in->visible) continue;
@@ -314,18 +315,29 @@ void runtime::order_for_drawing() {
                          [](instance* a, instance* b) { return a->depth > b->depth; });
         return;
     }
+    // Without a depth that is not a number this is a total order: any way of sorting by it
+    // gives the one order.
     auto before = [](const instance* a, const instance* b) {
         return a->depth > b->depth || (a->depth == b->depth && a->serial_ < b->serial_);
     };
-    const std::size_t n = draw_list_.size(), budget = 8 * n + 64;
+    const std::size_t n = draw_list_.size(), budget = 8 * kept + 64;
     std::size_t moves = 0;
-    for (std::size_t i = 1; i < n && moves <= budget; ++i) {
+    for (std::size_t i = 1; i < kept && moves <= budget; ++i) {
         instance* x = draw_list_[i];
         std::size_t j = i;
         for (; j > 0 && before(x, draw_list_[j - 1]); --j, ++moves) draw_list_[j] = draw_list_[j - 1];
         draw_list_[j] = x;
     }
-    if (moves > budget) std::sort(draw_list_.begin(), draw_list_.end(), before);
+    if (moves > budget) {
+        std::sort(draw_list_.begin(), draw_list_.end(), before);
+        return;
+    }
+    if (kept == n) return;
+    const auto mid = draw_list_.begin() + std::ptrdiff_t(kept);
+    std::sort(mid, draw_list_.end(), before);
+    draw_merge_.resize(n);
+    std::merge(draw_list_.begin(), mid, mid, draw_list_.end(), draw_merge_.begin(), before);
+    draw_list_.swap(draw_merge_);
 }
 
 void runtime::run_drawing() {
@@ -391,7 +403,7 @@ void runtime::run_drawing() {
     if (hooks_.views_drawn) hooks_.views_drawn();
     gfx::begin_gui(gui_w_, gui_h_);
     for (instance* in : draw_list_)
-        if (in->alive() && in->active()) {
+        if ((in->handlers_ & has_draw_gui) && in->alive() && in->active()) {
             gfx::set_drawing_owner(in);
             in->draw_gui();
             gfx::set_drawing_owner(nullptr);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -39,6 +40,19 @@ struct async_event {
 };
 
 enum class path_action { stop, restart, cont, reverse };
+
+// The handlers a type has of its own: the frame calls only those (the others do nothing).
+enum handler_bit : std::uint16_t {
+    has_step = 1 << 0,
+    has_alarm = 1 << 1,
+    has_key_press = 1 << 2,
+    has_global_pressed = 1 << 3,
+    has_global_released = 1 << 4,
+    has_global_held = 1 << 5,
+    has_async = 1 << 6,
+    has_animation_end = 1 << 7,
+    has_draw_gui = 1 << 8,
+};
 
 class instance {
 public:
@@ -125,6 +139,7 @@ private:
     std::uint32_t slot_ = 0, gen_ = 0;
     std::uint64_t serial_ = 0;
     bool dead_ = false, active_ = true, placed_ = false;
+    std::uint16_t handlers_ = 0;  // its type's handler_bits
     mutable double dir_ = 0;         // direction kept at speed 0
     // A path's last step, from (0, 1) to (2, 3): its direction is worked out when asked for,
     // which most followers of a path never do.
@@ -168,6 +183,23 @@ object_id oid() {
     return type_slot<T>();
 }
 
+// Which handlers T (or a class between it and instance) declares: a handler it does not declare
+// is instance's own, which does nothing.
+template <class T>
+constexpr std::uint16_t handlers_of() {
+    std::uint16_t h = 0;
+    if constexpr (!std::is_same_v<decltype(&T::step), void (instance::*)()>) h |= has_step;
+    if constexpr (!std::is_same_v<decltype(&T::alarm), void (instance::*)(int)>) h |= has_alarm;
+    if constexpr (!std::is_same_v<decltype(&T::key_press), void (instance::*)(int)>) h |= has_key_press;
+    if constexpr (!std::is_same_v<decltype(&T::global_pressed), void (instance::*)()>) h |= has_global_pressed;
+    if constexpr (!std::is_same_v<decltype(&T::global_released), void (instance::*)()>) h |= has_global_released;
+    if constexpr (!std::is_same_v<decltype(&T::global_held), void (instance::*)()>) h |= has_global_held;
+    if constexpr (!std::is_same_v<decltype(&T::async), void (instance::*)(const async_event&)>) h |= has_async;
+    if constexpr (!std::is_same_v<decltype(&T::animation_end), void (instance::*)()>) h |= has_animation_end;
+    if constexpr (!std::is_same_v<decltype(&T::draw_gui), void (instance::*)()>) h |= has_draw_gui;
+    return h;
+}
+
 struct object_def {
     std::string name;
     object_id id = no_object;
@@ -177,6 +209,7 @@ struct object_def {
     double depth = 0;
     bool visible = true;
     bool has_class = false;
+    std::uint16_t handlers = 0;  // handler_bits of the class
     std::function<std::unique_ptr<instance>()> make;
     std::vector<std::uint64_t> ancestors;  // bitset: this type and every parent above it
     std::vector<object_id> family;         // this type and every type below it
@@ -191,6 +224,7 @@ public:
     object_def& add(const std::string& name) {
         object_def& d = declare(name);
         d.has_class = true;
+        d.handlers = handlers_of<T>();
         d.make = [] { return std::unique_ptr<instance>(new T()); };
         type_slot<T>() = d.id;
         return d;

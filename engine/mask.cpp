@@ -348,7 +348,7 @@ const std::vector<std::int32_t>& row_spans(const frame_bits& fb) {
         for (int y = 0; y < fb.h; ++y) {
             int lo = fb.w, hi = -1;
             for (int x = 0; x < fb.w; ++x)
-                if (fb.bits[std::size_t(y) * fb.w + x]) lo = std::min(lo, x), hi = x;
+                if (fb.bit(std::size_t(y) * fb.w + x)) lo = std::min(lo, x), hi = x;
             fb.row_span[std::size_t(y) * 2] = lo, fb.row_span[std::size_t(y) * 2 + 1] = hi;
         }
     }

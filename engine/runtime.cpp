@@ -46,6 +46,9 @@ void runtime::reset() {
     frames_ = 0;
     quit_ = false;
     input_.clear();
+    grids_.clear();
+    grid_index_.clear();
+    grids_holding_.clear();
     grid_reset(960, 640);
 }
 
@@ -133,7 +136,8 @@ void runtime::leave_room() {
     for (auto& l : by_type_) l.clear();
     for (auto& l : members_) l.clear();
     storage_.clear();
-    for (auto& c : grid_) c.clear();
+    for (query_grid& g : grids_)
+        for (auto& c : g.cells) c.clear();
     has_dead_ = false;
 }
 
@@ -225,6 +229,7 @@ instance* runtime::spawn(object_id obj, double x, double y) {
     std::unique_ptr<instance> p = d.make ? d.make() : std::make_unique<instance>();
     instance* in = p.get();
     in->type_ = obj;
+    in->handlers_ = d.handlers;
     in->serial_ = next_serial_++;
     in->x = in->xstart = in->xprevious = x;
     in->y = in->ystart = in->yprevious = y;
@@ -405,18 +410,36 @@ void runtime::grid_reset(double w, double h) {
     gx0_ = -512, gy0_ = -512;
     gw_ = std::max(1, int(std::ceil((w + 1024) / cell_)));
     gh_ = std::max(1, int(std::ceil((h + 1024) / cell_)));
-    grid_.assign(std::size_t(gw_) * std::size_t(gh_), {});
+    for (query_grid& g : grids_) g.cells.assign(std::size_t(gw_) * std::size_t(gh_), {});
+}
+
+const runtime::query_grid& runtime::grid_of(object_id obj) const {
+    if (grid_index_.size() < reg_.size()) grid_index_.resize(reg_.size(), -1);
+    if (grids_holding_.size() < reg_.size()) grids_holding_.resize(reg_.size());
+    if (int k = grid_index_[std::size_t(obj)]; k >= 0) return grids_[std::size_t(k)];
+    const int k = int(grids_.size());
+    grid_index_[std::size_t(obj)] = k;
+    query_grid& g = grids_.emplace_back();
+    g.cells.assign(std::size_t(gw_) * std::size_t(gh_), {});
+    for (object_id t : reg_.at(obj).family) grids_holding_[std::size_t(t)].push_back(k);
+    // The family's instances so far, in the cells they cover.
+    if (const std::vector<instance*>* l = family_list(obj))
+        for (instance* i : *l)
+            for (int cy = i->cy0_; i->cx0_ <= i->cx1_ && cy <= i->cy1_; ++cy)
+                for (int cx = i->cx0_; cx <= i->cx1_; ++cx)
+                    g.cells[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)].push_back(i);
+    return g;
 }
 
 template <class F>
-void runtime::grid_visit(const rect& r, F&& f) const {
+void runtime::grid_visit(const query_grid& g, const rect& r, F&& f) const {
     int x0 = grid_cell(r.left, gx0_, cell_, gw_);
     int x1 = grid_cell(r.right, gx0_, cell_, gw_);
     int y0 = grid_cell(r.top, gy0_, cell_, gh_);
     int y1 = grid_cell(r.bottom, gy0_, cell_, gh_);
     for (int cy = y0; cy <= y1; ++cy)
         for (int cx = x0; cx <= x1; ++cx)
-            for (instance* i : grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)]) f(i);
+            for (instance* i : g.cells[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)]) f(i);
 }
 
 void runtime::grid_insert(instance* i, const rect& r, int x0, int x1, int y0, int y1) {
@@ -426,19 +449,27 @@ void runtime::grid_insert(instance* i, const rect& r, int x0, int x1, int y0, in
     }
     i->box_ = r;
     i->cx0_ = x0, i->cx1_ = x1, i->cy0_ = y0, i->cy1_ = y1;
-    for (int cy = y0; cy <= y1; ++cy)
-        for (int cx = x0; cx <= x1; ++cx) grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)].push_back(i);
+    if (std::size_t(i->type_) >= grids_holding_.size()) return;
+    for (int k : grids_holding_[std::size_t(i->type_)]) {
+        auto& cells = grids_[std::size_t(k)].cells;
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx) cells[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)].push_back(i);
+    }
 }
 
 void runtime::grid_remove(instance* i) {
-    for (int cy = i->cy0_; cy <= i->cy1_; ++cy)
-        for (int cx = i->cx0_; cx <= i->cx1_; ++cx) {
-            auto& c = grid_[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)];
-            auto it = std::find(c.begin(), c.end(), i);
-            if (it != c.end()) {
-                *it = c.back();
-                c.pop_back();
-            }
+    if (i->cx0_ <= i->cx1_ && std::size_t(i->type_) < grids_holding_.size())
+        for (int k : grids_holding_[std::size_t(i->type_)]) {
+            auto& cells = grids_[std::size_t(k)].cells;
+            for (int cy = i->cy0_; cy <= i->cy1_; ++cy)
+                for (int cx = i->cx0_; cx <= i->cx1_; ++cx) {
+                    auto& c = cells[std::size_t(cy) * std::size_t(gw_) + std::size_t(cx)];
+                    auto it = std::find(c.begin(), c.end(), i);
+                    if (it != c.end()) {
+                        *it = c.back();
+                        c.pop_back();
+                    }
+                }
         }
     i->cx0_ = 0, i->cx1_ = -1;
 }
@@ -490,14 +521,15 @@ instance* runtime::find_overlap(M&& mask, const rect& r, object_id obj, const in
             if (hit(o)) return o;
         return nullptr;
     }
-    // Many: through the grid, whose cells hold them in no order.
+    // Many: through the family's grid, whose cells hold them in no order.
     instance* best = nullptr;
+    const query_grid& g = grid_of(obj);
     ++stamp_;
-    grid_visit(r, [&](instance* o) {
+    grid_visit(g, r, [&](instance* o) {
         if (any && best) return;
         if (o->query_stamp_ == stamp_) return;
         o->query_stamp_ = stamp_;
-        if (!reg_.is_a(o->type_, obj) || (best && o->serial_ > best->serial_)) return;
+        if (best && o->serial_ > best->serial_) return;
         if (hit(o)) best = o;
     });
     return best;
@@ -540,11 +572,12 @@ void runtime::collide_all(const placed_mask& m, object_id obj, const instance* s
     out.clear();
     if (!m.valid() || obj < 0 || std::size_t(obj) >= reg_.size()) return;
     rect r = m.bbox();
+    const query_grid& g = grid_of(obj);
     ++stamp_;
-    grid_visit(r, [&](instance* o) {
+    grid_visit(g, r, [&](instance* o) {
         if (o->query_stamp_ == stamp_) return;
         o->query_stamp_ = stamp_;
-        if (o == self || !o->active() || !reg_.is_a(o->type_, obj)) return;
+        if (o == self || !o->active()) return;
         if (overlap(m, o->mask_at(o->x, o->y))) out.push_back(o);
     });
     std::sort(out.begin(), out.end(), [](instance* a, instance* b) { return a->serial_ < b->serial_; });
@@ -553,11 +586,12 @@ void runtime::collide_all(const placed_mask& m, object_id obj, const instance* s
 instance* runtime::collide_rect(const rect& r, object_id obj, const instance* self) const {
     if (obj < 0 || std::size_t(obj) >= reg_.size()) return nullptr;
     instance* best = nullptr;
+    const query_grid& g = grid_of(obj);
     ++stamp_;
-    grid_visit(r, [&](instance* o) {
+    grid_visit(g, r, [&](instance* o) {
         if (o->query_stamp_ == stamp_) return;
         o->query_stamp_ = stamp_;
-        if (o == self || !o->active() || !reg_.is_a(o->type_, obj)) return;
+        if (o == self || !o->active()) return;
         if (best && o->serial_ > best->serial_) return;
         if (overlap_rect(o->mask_at(o->x, o->y), r)) best = o;
     });

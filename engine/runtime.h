@@ -205,11 +205,14 @@ private:
     void run_motion();
     void run_drawing();
     void draw_backdrop(int v, const view_def& vw);
+    struct query_grid;
     void grid_reset(double w, double h);
     void grid_insert(instance* i, const rect& box, int x0, int x1, int y0, int y1);
     void grid_remove(instance* i);
+    // The grid of a type's or group's family, made on the first query that wants it.
+    const query_grid& grid_of(object_id obj) const;
     template <class F>
-    void grid_visit(const rect& r, F&& f) const;
+    void grid_visit(const query_grid& g, const rect& r, F&& f) const;
     // The overlapping instance made first, or with `any` the first one found.
     template <bool any, class M>
     instance* find_overlap(M&& mask, const rect& r, object_id obj, const instance* self) const;
@@ -247,6 +250,7 @@ private:
     };
     std::vector<queued_async> async_;
     std::vector<instance*> draw_list_;  // kept from frame to frame (order_for_drawing)
+    std::vector<instance*> draw_merge_;
     void order_for_drawing();
     std::vector<int> keys_now_;  // this frame's key presses, as the handlers receive them
     mutable std::vector<std::vector<instance*>> each_pool_;
@@ -286,11 +290,20 @@ private:
     double fps_ = 60;
     bool has_dead_ = false;
 
-    // Broad phase: a uniform grid over the room; outside points clamp to the border cells.
+    // Broad phase: uniform grids over the room, outside points clamping to the border cells.
+    // A type or group that overlap queries look for among many has a grid of its own family,
+    // made on its first such query: a query meets only the instances it looks for, and
+    // instances of types that no query looks for among many are kept in no grid. Every
+    // instance keeps the cells its box covers, the same in every grid.
     static constexpr double cell_ = 64;
     int gw_ = 1, gh_ = 1;
     double gx0_ = 0, gy0_ = 0;
-    std::vector<std::vector<instance*>> grid_;
+    struct query_grid {
+        std::vector<std::vector<instance*>> cells;
+    };
+    mutable std::vector<query_grid> grids_;
+    mutable std::vector<int> grid_index_;                // by type or group: its grid, or -1
+    mutable std::vector<std::vector<int>> grids_holding_;  // by type: the grids its instances are in
     mutable std::uint32_t stamp_ = 0;
 
     std::vector<draw_hook> draw_hooks_;

@@ -2,6 +2,7 @@
 // broad phase giving the same answers as testing every pair, and precise masks made ahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -111,8 +112,10 @@ TEST_F(collision, a_moving_instance_s_box_is_the_box_of_its_mask_placed_afresh) 
 }
 
 TEST_F(collision, broad_phase_agrees_with_every_pair) {
-    // A few candidates are tested directly, many through the grid; a group query reaches the
-    // instances of its subtypes, and a yes-or-no query agrees with the query for the first.
+    // A few candidates are tested directly, many through their family's grid, which holds the
+    // instances made before its first query and those made after; a group query reaches the
+    // instances of its subtypes, a yes-or-no query agrees with the query for the first, and the
+    // query for all of them finds them in creation order.
     for (int crowd : {6, 400}) {
         SCOPED_TRACE(crowd);
         eng::rng r{42};
@@ -134,19 +137,26 @@ TEST_F(collision, broad_phase_agrees_with_every_pair) {
             probe->image_yscale = crowd < 10 ? r.range(40, 200) : r.range(0.5, 20);
             probe->image_angle = k % 3 == 0 ? r.range(0, 360) : 0;
             eng::placed_mask pm = probe->mask_at(probe->x, probe->y);
-            eng::instance* want = nullptr;
+            std::vector<eng::instance*> all;
             for (auto* o : bs)
-                if (eng::overlap(pm, o->mask_at(o->x, o->y))) {
-                    want = o;
-                    break;
-                }
+                if (eng::overlap(pm, o->mask_at(o->x, o->y))) all.push_back(o);
+            std::sort(all.begin(), all.end(), [](auto* p, auto* q) { return p->serial() < q->serial(); });
+            eng::instance* want = all.empty() ? nullptr : all.front();
             for (eng::object_id q : {eng::oid<t_b>(), eng::oid<t_grp>()}) {
                 EXPECT_EQ(eng::rt().collide(pm, q, probe), want) << "probe " << k;
                 EXPECT_EQ(eng::rt().meets(pm, q, probe), want != nullptr) << "probe " << k;
+                std::vector<eng::instance*> got;
+                eng::rt().collide_all(pm, q, probe, got);
+                EXPECT_EQ(got, all) << "probe " << k;
             }
             EXPECT_EQ(eng::rt().collide(pm, eng::oid<t_a>(), probe), nullptr);
-            // Move a few instances the way handlers do, then keep checking.
-            auto* m = bs[std::size_t(k) % bs.size()];
+            // Move a few instances the way handlers do, now and then one leaves and another
+            // comes (after the first queries), then keep checking.
+            auto*& m = bs[std::size_t(k) % bs.size()];
+            if (k % 7 == 3) {
+                m->destroy();
+                m = bb(r.range(-100, 4100), r.range(-100, 2100), sprites[k % 3]);
+            }
             m->x += r.range(-400, 400);
             eng::rt().touched(m);
         }
@@ -156,10 +166,8 @@ TEST_F(collision, broad_phase_agrees_with_every_pair) {
     }
 }
 
-// Precise masks are drawn by workers ahead of their first test. However they arrive (the
-// worker's, waited for, or made on the spot), the bits are the picture's own, and a sprite whose
-// picture changed after it was asked for is drawn anew.
-TEST(precise_masks, made_ahead_or_on_the_spot_they_are_the_pictures_own) {
+// A ring with a hole in frame 0 and a bar in frame 1, its mask precise.
+static void ensure_precise_test_sprite() {
     ensure_test_sprites();
     if (eng::assets().sprite("test_precise") == eng::no_resource)
         eng::assets().add_manifest(eng::parse_data("sprite test_precise 40 40 20 20 frames 2 mask precise\n"
@@ -167,6 +175,13 @@ TEST(precise_masks, made_ahead_or_on_the_spot_they_are_the_pictures_own) {
                                                    "  circle 0 0 6 cut\n"
                                                    "  @1 rect 0 18 40 4 fill white\n",
                                                    "test_precise"));
+}
+
+// Precise masks are drawn by workers ahead of their first test. However they arrive (the
+// worker's, waited for, or made on the spot), the bits are the picture's own, and a sprite whose
+// picture changed after it was asked for is drawn anew.
+TEST(precise_masks, made_ahead_or_on_the_spot_they_are_the_pictures_own) {
+    ensure_precise_test_sprite();
     const eng::sprite_id id = eng::assets().sprite("test_precise");
     auto bits_of = [](eng::sprite_info s) {
         s.precise.clear();
@@ -225,13 +240,7 @@ TEST(precise_masks, made_ahead_or_on_the_spot_they_are_the_pictures_own) {
 // cannot fall on a set bit; whatever they pass over, the answer is that of testing every centre
 // point by point, for rings with a hole, mirrored and scaled, against each other and the shapes.
 TEST(precise_masks, overlaps_agree_with_testing_every_pixel_centre) {
-    ensure_test_sprites();
-    if (eng::assets().sprite("test_precise") == eng::no_resource)
-        eng::assets().add_manifest(eng::parse_data("sprite test_precise 40 40 20 20 frames 2 mask precise\n"
-                                                   "  circle 0 0 16 fill white\n"
-                                                   "  circle 0 0 6 cut\n"
-                                                   "  @1 rect 0 18 40 4 fill white\n",
-                                                   "test_precise"));
+    ensure_precise_test_sprite();
     auto spr = [](const char* n) { return eng::assets().sprite_at(eng::assets().sprite(n)); };
     auto every_centre = [](const eng::placed_mask& a, const eng::placed_mask& b) {
         eng::rect ra = a.bbox(), rb = b.bbox();

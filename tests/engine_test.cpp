@@ -31,6 +31,9 @@ struct t_logger : eng::instance {
     void draw_gui() override { events.push_back(tag + ":gui"); }
 };
 
+// Every handler of its own comes from the class it derives from.
+struct t_heir : t_logger {};
+
 // Notes each drawing pass it sees: the view drawn and whether it was the frame's first pass.
 struct t_pass_logger : eng::instance {
     void draw() override {
@@ -74,17 +77,22 @@ struct t_goer : eng::instance {
 
 }  // namespace
 
+// Timers, keys, presses, steps, drawing and the GUI layer in their order, for a type with
+// handlers of its own and for one whose handlers are all its base class's.
 TEST(frame, handlers_run_in_the_frame_order) {
-    bare b;
-    b.start_with<t_logger>({"t_logger"});
-    auto* a = eng::instance_create<t_logger>(0, 0);
-    a->tag = "a";
-    a->set_alarm(0, 1);
-    events.clear();
-    b.rt->input().queue({eng::input_event::key_tap, 0, 0, 0, eng::vk_escape});
-    b.rt->input().queue({eng::input_event::down, 0, 10, 10});
-    b.run(1);
-    EXPECT_EQ(events, (std::vector<std::string>{"a:alarm0", "a:key", "a:press", "a:step", "a:draw", "a:gui"}));
+    for (bool heir : {false, true}) {
+        SCOPED_TRACE(heir ? "inherited handlers" : "handlers of its own");
+        bare b;
+        b.start_with<t_logger, t_heir>({"t_logger", "t_heir"});
+        t_logger* a = heir ? eng::instance_create<t_heir>(0, 0) : eng::instance_create<t_logger>(0, 0);
+        a->tag = "a";
+        a->set_alarm(0, 1);
+        events.clear();
+        b.rt->input().queue({eng::input_event::key_tap, 0, 0, 0, eng::vk_escape});
+        b.rt->input().queue({eng::input_event::down, 0, 10, 10});
+        b.run(1);
+        EXPECT_EQ(events, (std::vector<std::string>{"a:alarm0", "a:key", "a:press", "a:step", "a:draw", "a:gui"}));
+    }
 }
 
 // Higher depths draw first and equal depths in creation order, whatever mix of depths a room

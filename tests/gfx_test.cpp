@@ -631,6 +631,43 @@ TEST_F(gl_test, render_targets_are_lost_with_the_context_and_made_again) {
     surface_free(s);
 }
 
+TEST_F(gl_test, a_render_target_takes_memory_once_drawn_into_or_read_and_starts_clear) {
+    frame_with_view();
+    end_frame();
+    const long long before = last_frame_stats().texture_bytes;
+    const long long one = 60LL * 40 * 4;
+    // Made and cleared to nothing, as a view's target is, but never drawn into nor shown.
+    int unused = surface_create(60, 40);
+    ASSERT_TRUE(surface_set_target(unused));
+    draw_clear_alpha(eng::c_black, 0);
+    surface_reset_target();
+    int drawn = surface_create(60, 40), shown = surface_create(60, 40), filled = surface_create(60, 40);
+    frame_with_view();
+    end_frame();
+    EXPECT_EQ(last_frame_stats().texture_bytes, before);
+
+    frame_with_view();
+    clear_display(eng::c_blue);
+    ASSERT_TRUE(surface_set_target(drawn));
+    set_colour(eng::c_red);
+    draw_rectangle(0, 0, 10, 10, false);
+    surface_reset_target();
+    ASSERT_TRUE(surface_set_target(filled));
+    draw_clear(eng::c_lime);
+    surface_reset_target();
+    draw_surface(drawn, 0, 0);
+    draw_surface(shown, 100, 0);  // never drawn into: shows the blue through
+    draw_surface(filled, 0, 100);
+    end_frame();
+    EXPECT_EQ(last_frame_stats().texture_bytes, before + 3 * one);
+    image im = read_frame();
+    EXPECT_EQ(pixel(im, 5, 5), 0xFF0000u);
+    EXPECT_EQ(pixel(im, 30, 20), 0x0000FFu);
+    EXPECT_EQ(pixel(im, 130, 20), 0x0000FFu);
+    EXPECT_EQ(pixel(im, 30, 120), 0x00FF00u);
+    for (int s : {unused, drawn, shown, filled}) surface_free(s);
+}
+
 TEST_F(gl_test, render_targets_follow_the_output_scale) {
     // Render targets hold as many pixels per unit as the output shows: when the display is
     // shown larger (a resized window) they are dropped, and made again they are sharp.

@@ -87,6 +87,22 @@ TEST(raster, precise_masks_follow_the_pictures_alpha) {
     EXPECT_FALSE(s.precise[0].at(2, 2));    // the corner
     EXPECT_FALSE(s.precise[0].at(20, 38));
     EXPECT_TRUE(s.precise[1].at(20, 38));   // frame 1's bar
+
+    // A size whose rows do not fill whole bytes of bits: every pixel is still its own.
+    eng::sprite_info odd = sprite_of(
+        "sprite sp_o 13 7 0 0 mask precise\n"
+        "  rect 6 3 6 4 fill white\n"
+        "  rect 12.5 3.5 1 7 fill white\n");
+    gfx::build_precise_mask(odd);
+    ASSERT_EQ(odd.precise.size(), 1u);
+    const gfx::image pic = gfx::render_sprite(odd).at(0);
+    for (int y = -1; y <= 7; ++y)
+        for (int x = -1; x <= 13; ++x) {
+            const bool inside = x >= 0 && y >= 0 && x < 13 && y < 7;
+            ASSERT_EQ(odd.precise[0].at(x, y), inside && pic.alpha(x, y) > 127) << x << "," << y;
+        }
+    EXPECT_TRUE(odd.precise[0].at(12, 6));  // the last pixel
+    EXPECT_FALSE(odd.precise[0].at(0, 6));
 }
 
 TEST(raster, recipe_errors_name_the_file_and_line) {

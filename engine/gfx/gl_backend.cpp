@@ -163,10 +163,11 @@ struct gl_program {
 
 struct gl_surface {
     GLuint fbo = 0;
-    int slot = -1;
+    int slot = -1;  // none until it is first drawn into or read
     GLuint snap_fbo = 0;
     int snap_slot = -1;
     int w = 1, h = 1;
+    bool failed = false;  // its texture could not be made: it shows nothing and takes nothing
 };
 
 // Glyphs of one font at one scale, placed as characters are first drawn.
@@ -308,6 +309,9 @@ public:
 
     void clear(colour c, double a) override {
         flush();
+        // A target not made yet is clear already.
+        if (a == 0 && pass_.surface >= 0)
+            if (auto it = surfaces_.find(pass_.surface); it != surfaces_.end() && it->second.slot < 0) return;
         apply_target();
         glClearColor(float(eng::colour_r(c) / 255.0 * a), float(eng::colour_g(c) / 255.0 * a),
                      float(eng::colour_b(c) / 255.0 * a), float(a));
@@ -386,24 +390,21 @@ public:
         return out.r.slot >= 0;
     }
 
+    // A target's texture is made (clear) when it is first drawn into or read: one that stays
+    // unused, as the blur's while its view shares the play field's picture, costs no memory.
+    // Whether the device takes a texture of its size is asked at once.
     bool surface_alloc(int id, int w, int h) override {
-        flush();
+        GLint pw = 0;
+        glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &pw);
+        if (pw == 0) {
+            eng::logs("render target ", w, "x", h, " cannot be made");
+            return false;
+        }
         gl_surface s;
         s.w = w, s.h = h;
-        bool ok = new_target(w, h, s.slot, s.fbo);
-        if (ok) {
-            glDisable(GL_SCISSOR_TEST);
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glEnable(GL_SCISSOR_TEST);
-        }
-        target_dirty_ = true;
         surfaces_[id] = s;
-        if (!ok) {
-            eng::logs("render target ", w, "x", h, " cannot be made");
-            surface_release(id);
-        }
-        return ok;
+        return true;
     }
 
     void surface_release(int id) override {
@@ -424,6 +425,12 @@ public:
         auto it = surfaces_.find(id);
         if (it == surfaces_.end()) return {};
         gl_surface& s = it->second;
+        if (s.slot < 0) {
+            flush();
+            const bool ok = make_target(s);
+            glBindFramebuffer(GL_FRAMEBUFFER, bound_fbo_);
+            if (!ok) return {};
+        }
         if (!own_target) return {s.slot, 0, 0, 1, 1};
         // Reading a target while drawing into it is undefined in OpenGL: draw from a copy of
         // what it holds so far, of the part that is read (and a texel more for smooth sampling).
@@ -833,9 +840,13 @@ private:
         target_dirty_ = false;
         ++pass_serial_;
         GLuint fbo = 0;
+        bool nowhere = false;
         if (pass_.surface >= 0) {
             auto it = surfaces_.find(pass_.surface);
-            if (it != surfaces_.end()) fbo = it->second.fbo;
+            if (it != surfaces_.end()) {
+                nowhere = !make_target(it->second);
+                fbo = it->second.fbo;
+            }
         }
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         bound_fbo_ = fbo;
@@ -843,7 +854,27 @@ private:
         int x, y, w, h;
         pass_rect(x, y, w, h);
         glViewport(x, y, w, h);
+        if (nowhere) w = h = 0;  // into a target that could not be made nothing is drawn
         glScissor(x, y, w, h);
+    }
+
+    // Makes a target's texture and framebuffer, cleared, once; it stays bound. False when it
+    // cannot be made (then it never is).
+    bool make_target(gl_surface& s) {
+        if (s.slot >= 0) return true;
+        if (s.failed) return false;
+        if (!new_target(s.w, s.h, s.slot, s.fbo)) {
+            eng::logs("render target ", s.w, "x", s.h, " cannot be made");
+            glDeleteFramebuffers(1, &s.fbo);
+            free_texture(s.slot);
+            s.fbo = 0, s.slot = -1, s.failed = true;
+            return false;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        return true;
     }
 
     // Clears the output, bound, once a frame: around the covered rectangle, or all of it. The

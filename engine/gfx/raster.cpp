@@ -1820,9 +1820,11 @@ void build_precise_mask(eng::sprite_info& s) {
     for (const image& im : render_sprite(s)) {
         eng::frame_bits fb;
         fb.w = im.w, fb.h = im.h;
-        fb.bits.resize(std::size_t(im.w) * std::size_t(im.h));
+        const std::size_t n = std::size_t(im.w) * std::size_t(im.h);
+        fb.bits.assign((n + 7) / 8, 0);
         const std::uint8_t* a = im.rgba.data() + 3;
-        for (std::size_t i = 0; i < fb.bits.size(); ++i) fb.bits[i] = a[i * 4] > 127;
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i * 4] > 127) fb.bits[i >> 3] |= std::uint8_t(1u << (i & 7));
         s.precise.push_back(std::move(fb));
     }
 }
