@@ -223,6 +223,10 @@ public:
         colour_only_.assign(programs_.size(), gl_program{});
         if (!link(radial_colour.c_str(), colour_only_[1], err)) return false;
         colour_only_[1].whole_texels = true;
+        // Every program is made: the compiler's own tables (Mesa keeps its built-in functions,
+        // some megabytes, while a context lives) are let go, and made again should a context
+        // lost and made anew need them.
+        if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
         // Reading whole texels through the sampler rather than texelFetch lets the rasteriser
         // do the clamping and the rounding down, which on a software rasteriser is cheaper.
         glGenSamplers(1, &nearest_);
