@@ -533,6 +533,50 @@ TEST_F(gl_test, a_layer_with_clear_parts_looks_as_drawn_whole) {
     }
 }
 
+// The stage's blur replaces what the display holds; its colours are those of the same blur
+// blended over it, whatever the tint and the size of the picture it reads.
+TEST_F(gl_test, the_blur_replacing_the_display_shows_the_colours_it_blends_over_it) {
+    const int big = surface_create(160, 160), small = surface_create(80, 80);
+    for (int s : {big, small}) {
+        ASSERT_TRUE(surface_set_target(s));
+        draw_clear(eng::c_navy);
+        set_colour(eng::c_yellow);
+        draw_rectangle(10, 10, 30, 70, false);
+        set_colour(eng::c_white);
+        draw_sprite(arrow(), 1, 40, 50);
+        surface_reset_target();
+    }
+    // The two pictures side by side, drawn in either order: each program is told its picture's
+    // size as it changes.
+    auto blurred = [&](blend b, eng::colour tint, bool small_first) {
+        frame_with_view();
+        set_blend(b);
+        shader_set(shader_find("shader0"));
+        shader_set_uniform("radial_origin", 0.3, 0.6);
+        shader_set_uniform("radial_blur", 0.25);
+        shader_set_uniform("radial_bright", 0.9);
+        for (int k = 0; k < 2; ++k) {
+            if ((k == 0) == small_first) draw_surface_ext(small, 160, 40, 1, 1, 0, tint, 1);
+            else draw_surface_ext(big, 0, 0, 1, 1, 0, tint, 1);
+        }
+        shader_reset();
+        set_blend(blend::normal);
+        end_frame();
+        return read_frame();
+    };
+    for (eng::colour tint : {eng::c_white, eng::rgb(200, 120, 255)}) {
+        const image over = blurred(blend::normal, tint, false);
+        const image in_place = blurred(blend::replace, tint, true);
+        int differing = 0;
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 240; ++x) differing += pixel(over, x, y) != pixel(in_place, x, y);
+        EXPECT_EQ(differing, 0) << "tint " << std::hex << tint;
+        EXPECT_NE(pixel(over, 20, 40), pixel(over, 20, 5)) << "the pictures show";
+    }
+    surface_free(big);
+    surface_free(small);
+}
+
 TEST_F(gl_test, a_strip_can_sample_the_target_its_view_draws_into) {
     // As the shock ring does: view 0 lands in a render target, and a strip drawn in that view
     // shows the picture drawn so far, taken from the same target.

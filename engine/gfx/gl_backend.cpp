@@ -63,27 +63,41 @@ void main() { o_col = texture(u_tex, v_uv) * v_col; }
 // stretch radial_blur times its distance; the rest is the pixel itself. The stretch is read
 // whole texels at a time (the program samples its picture nearest, clamped to its edges), one
 // every two texels of it and at most twelve, so a pixel near the origin, whose stretch is
-// short, costs little and stays sharp.
-const char* radial_src = R"(#version 330 core
+// short, costs little and stays sharp. u_texels is the picture's size, set by the backend.
+// Replacing what the display holds, the blur's alpha could only land in the display's own,
+// which nothing reads: its colour-only form (COLOUR_ONLY) leaves the alpha of every read out
+// and writes 1, the colours worked out exactly as in the whole form.
+const char* radial_src = R"(
+#ifdef COLOUR_ONLY
+#define pixel vec3
+#define read(uv) texture(u_tex, uv).rgb
+#else
+#define pixel vec4
+#define read(uv) texture(u_tex, uv)
+#endif
 in vec2 v_uv;
 in vec4 v_col;
 uniform sampler2D u_tex;
+uniform vec2 u_texels;
 uniform vec2 radial_origin;
 uniform float radial_blur;
 uniform float radial_bright;
 out vec4 o_col;
 void main() {
-    vec2 texels = vec2(textureSize(u_tex, 0));
     vec2 ray = v_uv - radial_origin;
-    float stretch = length(ray * texels) * radial_blur;
+    float stretch = length(ray * u_texels) * radial_blur;
     int n = int(clamp(ceil(stretch * 0.5), 1.0, 12.0));
     float step = n > 1 ? radial_blur / float(n - 1) : 0.0;
-    vec4 here = texture(u_tex, v_uv);
-    vec4 sum = here;
-    for (int i = 1; i < n; ++i) sum += texture(u_tex, radial_origin + ray * (1.0 - step * float(i)));
-    vec4 c = mix(here, sum / float(n), 0.75);
+    pixel here = read(v_uv);
+    pixel sum = here;
+    for (int i = 1; i < n; ++i) sum += read(radial_origin + ray * (1.0 - step * float(i)));
+    pixel c = mix(here, sum / float(n), 0.75);
     c.rgb *= 0.88 + 0.4 * radial_bright;
+#ifdef COLOUR_ONLY
+    o_col = vec4(c * v_col.rgb, 1.0);
+#else
     o_col = c * v_col;
+#endif
 }
 )";
 
@@ -141,6 +155,8 @@ struct gl_program {
     GLuint id = 0;
     bool whole_texels = false;  // samples its texture nearest, whatever the texture's own filter
     GLint m0 = -1, m1 = -1, tex = -1;
+    GLint texels = -1;  // the size of its texture, where the program asks for it
+    int texels_w = -1, texels_h = -1;
     std::unordered_map<std::string, GLint> uniforms;
     long long pass_serial = -1;  // the pass whose projection it holds
 };
@@ -195,13 +211,18 @@ public:
             return false;
         }
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_tex_);
-        const char* frags[3] = {plain_src, radial_src, scanline_src};
+        const std::string radial = std::string("#version 330 core\n") + radial_src;
+        const std::string radial_colour = std::string("#version 330 core\n#define COLOUR_ONLY\n") + radial_src;
+        const char* frags[3] = {plain_src, radial.c_str(), scanline_src};
         for (const char* f : frags) {
             gl_program p;
             if (!link(f, p, err)) return false;
-            p.whole_texels = f == radial_src;
+            p.whole_texels = f == radial.c_str();
             programs_.push_back(std::move(p));
         }
+        colour_only_.assign(programs_.size(), gl_program{});
+        if (!link(radial_colour.c_str(), colour_only_[1], err)) return false;
+        colour_only_[1].whole_texels = true;
         // Every program is made: the compiler's own tables (Mesa keeps its built-in functions,
         // some megabytes, while a context lives) are let go, and made again should a context
         // lost and made anew need them.
@@ -325,13 +346,16 @@ public:
         std::size_t pi = std::size_t(shader + 1);
         if (pi >= programs_.size()) return;
         if (b_shader_ == shader) flush();
-        gl_program& p = programs_[pi];
-        auto it = p.uniforms.find(std::string(name));
-        if (it == p.uniforms.end()) it = p.uniforms.emplace(std::string(name), glGetUniformLocation(p.id, std::string(name).c_str())).first;
-        if (it->second < 0) return;
-        use_program(p);
-        if (n == 1) glUniform1f(it->second, v[0]);
-        else glUniform2f(it->second, v[0], v[1]);
+        for (gl_program* p : {&programs_[pi], &colour_only_[pi]}) {
+            if (!p->id) continue;
+            auto it = p->uniforms.find(std::string(name));
+            if (it == p->uniforms.end())
+                it = p->uniforms.emplace(std::string(name), glGetUniformLocation(p->id, std::string(name).c_str())).first;
+            if (it->second < 0) continue;
+            use_program(*p);
+            if (n == 1) glUniform1f(it->second, v[0]);
+            else glUniform2f(it->second, v[0], v[1]);
+        }
     }
 
     region sprite_frame(eng::sprite_id s, int frame) override {
@@ -530,6 +554,7 @@ private:
         p.m0 = glGetUniformLocation(p.id, "u_m0");
         p.m1 = glGetUniformLocation(p.id, "u_m1");
         p.tex = glGetUniformLocation(p.id, "u_tex");
+        p.texels = glGetUniformLocation(p.id, "u_texels");
         glUseProgram(p.id);
         used_program_ = p.id;
         glUniform1i(p.tex, 0);
@@ -909,8 +934,17 @@ private:
         apply_target();
         std::size_t pi = std::size_t(b_shader_ + 1);
         if (pi >= programs_.size()) pi = 0;
-        gl_program& p = programs_[pi];
+        // On the display a replacing program's alpha is never seen: its colour-only form serves.
+        const bool colour_only = b_replace_ && !bound_fbo_ && colour_only_[pi].id;
+        gl_program& p = colour_only ? colour_only_[pi] : programs_[pi];
         use_program(p);
+        if (p.texels >= 0) {
+            const gl_tex& t = texs_[std::size_t(b_slot_)];
+            if (t.w != p.texels_w || t.h != p.texels_h) {
+                p.texels_w = t.w, p.texels_h = t.h;
+                glUniform2f(p.texels, float(t.w), float(t.h));
+            }
+        }
         if (p.pass_serial != pass_serial_) {
             p.pass_serial = pass_serial_;
             float flip = bound_fbo_ ? 1.0f : -1.0f;
@@ -953,6 +987,9 @@ private:
         texs_.clear();
         for (gl_program& p : programs_) glDeleteProgram(p.id);
         programs_.clear();
+        for (gl_program& p : colour_only_)
+            if (p.id) glDeleteProgram(p.id);
+        colour_only_.clear();
         if (nearest_) glDeleteSamplers(1, &nearest_);
         nearest_ = bound_sampler_ = 0;
         if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -975,6 +1012,7 @@ private:
     GLuint vao_ = 0, vbo_ = 0;
     GLuint nearest_ = 0, bound_sampler_ = 0;
     std::vector<gl_program> programs_;  // the plain program, then the game's shaders by id
+    std::vector<gl_program> colour_only_;  // by the same index, a colour-only form where there is one
     std::vector<gl_tex> texs_;
     std::vector<gl_page> pages_;                   // per page group of the sprites
     std::vector<const std::vector<region>*> live_;  // per sprite, its frames on a resident page
