@@ -76,17 +76,28 @@ public:
     virtual void async(const async_event& e) {}
 
     // The fields that the frame's passes read of every instance come first, side by side, so a
-    // pass meets two or three cache lines of each: life and handlers, the place and what shapes
-    // the mask with what the broad phase last saw of them, the motion, the animation, the depth.
+    // pass meets one to three cache lines of each: life, handlers and the drawing order's
+    // depth and serial, the place and what shapes the mask with what the broad phase last saw
+    // of them, the motion, the animation.
 private:
     friend class runtime;
     bool dead_ = false, active_ = true, placed_ = false;
     bool in_draw_list_ = false;
-    bool any_alarm_ = false;      // some timer may be armed
-    std::uint16_t handlers_ = 0;  // its type's handler_bits
+    bool any_alarm_ = false;  // some timer may be armed
 
 public:
     bool visible = true;
+
+private:
+    std::uint16_t handlers_ = 0;  // its type's handler_bits
+
+public:
+    double depth = 0;
+
+private:
+    std::uint64_t serial_ = 0;
+
+public:
     double x = 0, y = 0;
 
 private:
@@ -123,12 +134,6 @@ public:
 
 private:
     object_id type_ = no_object;
-
-public:
-    double depth = 0;
-
-private:
-    std::uint64_t serial_ = 0;
 
 public:
     // Position and motion (x, y, the speeds, friction and gravity above).
