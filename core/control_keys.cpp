@@ -14,6 +14,7 @@
 #include "stage/notices.h"
 #include "stage/overload.h"
 #include "stage/player.h"
+#include "stage/scenery.h"
 
 namespace game {
 
@@ -149,7 +150,7 @@ void o_control::key_press(int key) {
             return;
         case eng::vk_escape:
             // A screen shake may have tilted the view: every press puts it straight.
-            eng::view(0).angle = 0;
+            tilt_play_field(0);
             // The press that opens or closes the menu is the menu's alone: the screen's own
             // Escape handlers, and the buttons under the MENU box's touch, never see it.
             eng::rt().input().consume_key(key);

@@ -9,6 +9,7 @@
 #include "engine/particles/particles.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
+#include "stage/scenery.h"
 
 namespace game {
 
@@ -127,11 +128,11 @@ void o_bulletend::animation_end() { destroy(); }
 
 void o_fx_screenshake::create() { set_alarm(0, 10); }
 
-void o_fx_screenshake::step() { eng::view(0).angle = fx().range(0, 5); }
+void o_fx_screenshake::step() { tilt_play_field(fx().range(0, 5)); }
 
 void o_fx_screenshake::alarm(int n) {
     if (n != 0) return;
-    eng::view(0).angle = 0;
+    tilt_play_field(0);
     destroy();
 }
 

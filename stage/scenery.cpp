@@ -359,6 +359,11 @@ void obj_effects_shockring::alarm(int n) {
 
 // ---- the radial blur ----------------------------------------------------------------------------------
 
+void tilt_play_field(double degrees) {
+    eng::view(0).angle = degrees;
+    if (owner<o_rad0>(owners().blur)) eng::view(1).angle = degrees;
+}
+
 void o_rad0::create() {
     if (eng::platform_type() != eng::platform::windows) {
         destroy();

@@ -28,6 +28,11 @@ namespace game {
 // Registers the scenery types (called from the stage registration list).
 void register_scenery(eng::registry& r);
 
+// Tilts the play field's view by a screen shake (0 puts it straight). On the desktop view 1
+// shows the play field through the blur, drawn over view 0's picture: it tilts with view 0, or
+// the blurred picture would hide the shake.
+void tilt_play_field(double degrees);
+
 // ---- clouds -------------------------------------------------------------------------------------
 
 // A cloud hanging from the top of the view: random look and depth; while within 2000 px of the

@@ -491,6 +491,37 @@ TEST(scenery_gl, the_desktop_blur_reads_view_0s_picture_and_replaces_the_plain_o
     EXPECT_GT(differing(160, 100, 240, 160), 400);
 }
 
+// A screen shake tilts the play field on the desktop too: the blurred view tilts with view 0, so
+// the room is still drawn once for both, the shaken picture shows, and it stands straight again
+// when the shake ends.
+TEST(scenery_gl, a_screen_shake_tilts_the_blurred_picture_and_the_room_is_drawn_once) {
+    drawn_scene d;
+    if (!d.ok) GTEST_SKIP() << "no OpenGL context";
+    eng::bg_layer& l = d.sc.s.rt().layer(0);
+    l.bg = eng::assets().background("gfxt_tile"), l.visible = true, l.htiled = l.vtiled = true;
+    d.sc.second_view();
+    auto* h = d.sc.make<obj_effects_surface>("obj_effects_surface", 0, 0);
+    d.sc.make<o_rad0>("o_rad0", 0, 0);
+    d.sc.s.run(3);
+    const gfx::image straight = gfx::read_frame();
+    const int calls = gfx::last_frame_stats().draw_calls;
+    d.sc.s.create("o_fx_screenshake", 0, 0);
+    int shaken = 0;
+    for (int f = 0; f < 9; ++f) {
+        d.sc.s.run(1);
+        SCOPED_TRACE(f);
+        EXPECT_EQ(d.sc.s.rt().view(1).angle, d.sc.s.rt().view(0).angle);
+        EXPECT_EQ(d.sc.s.rt().view_target(1), h->surf);
+        EXPECT_LE(gfx::last_frame_stats().draw_calls, calls + 1);  // the layer drawn anew, tilted
+        shaken += gfx::read_frame().rgba != straight.rgba;
+    }
+    EXPECT_GE(shaken, 8) << "the shake shows";
+    d.sc.s.run(3);
+    EXPECT_EQ(d.sc.s.count("o_fx_screenshake"), 0);
+    EXPECT_EQ(d.sc.s.rt().view(1).angle, 0);
+    EXPECT_EQ(gfx::read_frame().rgba, straight.rgba);
+}
+
 // Every menu screen stands on a sky that fills the view, and a planet picture shows one whole
 // disc: tiled, a horizon cut at its picture's edges would split where two copies meet.
 TEST(scenery, menu_screens_have_a_backdrop_and_no_planet_is_tiled_apart) {
