@@ -404,6 +404,14 @@ struct drawn_scene {
 
 unsigned channel(unsigned c, int sh) { return (c >> sh) & 255; }
 
+// A checker on the bottom layer, seen through views 0 and 1 alike, view 0 into the holder.
+obj_effects_surface* tiled_field_in_the_holder(drawn_scene& d) {
+    eng::bg_layer& l = d.sc.s.rt().layer(0);
+    l.bg = eng::assets().background("gfxt_tile"), l.visible = true, l.htiled = l.vtiled = true;
+    d.sc.second_view();
+    return d.sc.make<obj_effects_surface>("obj_effects_surface", 0, 0);
+}
+
 }  // namespace
 
 TEST(scenery_gl, the_stage_still_shows_through_the_holder_while_everything_is_frozen) {
@@ -463,10 +471,7 @@ TEST(scenery_gl, the_desktop_picture_fills_the_display_and_the_bars_are_cleared)
 TEST(scenery_gl, the_desktop_blur_reads_view_0s_picture_and_replaces_the_plain_one) {
     drawn_scene d;
     if (!d.ok) GTEST_SKIP() << "no OpenGL context";
-    eng::bg_layer& l = d.sc.s.rt().layer(0);
-    l.bg = eng::assets().background("gfxt_tile"), l.visible = true, l.htiled = l.vtiled = true;
-    d.sc.second_view();
-    auto* h = d.sc.make<obj_effects_surface>("obj_effects_surface", 0, 0);
+    auto* h = tiled_field_in_the_holder(d);
     d.sc.s.run(3);  // by the third frame the still layer is copied in, as it is under the blur
     const gfx::image plain = gfx::read_frame();
     const int plain_calls = gfx::last_frame_stats().draw_calls;
@@ -497,10 +502,7 @@ TEST(scenery_gl, the_desktop_blur_reads_view_0s_picture_and_replaces_the_plain_o
 TEST(scenery_gl, a_screen_shake_tilts_the_blurred_picture_and_the_room_is_drawn_once) {
     drawn_scene d;
     if (!d.ok) GTEST_SKIP() << "no OpenGL context";
-    eng::bg_layer& l = d.sc.s.rt().layer(0);
-    l.bg = eng::assets().background("gfxt_tile"), l.visible = true, l.htiled = l.vtiled = true;
-    d.sc.second_view();
-    auto* h = d.sc.make<obj_effects_surface>("obj_effects_surface", 0, 0);
+    auto* h = tiled_field_in_the_holder(d);
     d.sc.make<o_rad0>("o_rad0", 0, 0);
     d.sc.s.run(3);
     const gfx::image straight = gfx::read_frame();
