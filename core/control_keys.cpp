@@ -158,7 +158,7 @@ void o_control::key_press(int key) {
             else close_pause();
             return;
         case eng::vk_back:
-            eng::view(0).angle = 0;
+            tilt_play_field(0);
             eng::rt().input().consume_key(key);
             if (menu == 0) open_pause(true);
             else eng::room_goto("room_menu");

@@ -298,7 +298,6 @@ public:
             clear_output();
             target_dirty_ = true;
         }
-        count_.atlas_pages = sprite_sheets();
         count_.texture_bytes = 0;
         for (const gl_tex& t : texs_)
             if (t.id) count_.texture_bytes += 4LL * t.w * t.h;
@@ -619,12 +618,6 @@ private:
     }
 
     // ---- Sprite pages and backgrounds --------------------------------------------------------
-
-    int sprite_sheets() const {
-        int n = 0;
-        for (const gl_page& p : pages_) n += int(p.slots.size());
-        return n;
-    }
 
     // Takes the grouping of the sprites as they are now; every page is made again as wanted.
     void regroup() {

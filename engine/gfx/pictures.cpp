@@ -195,11 +195,9 @@ void finish_ahead() {
 std::size_t held_ahead() { return st().page_jobs.size() + st().background_jobs.size(); }
 
 void forget_all() {
-    state& s = st();
-    for (auto& [g, j] : s.page_jobs) j.done.wait();
-    for (auto& [b, f] : s.background_jobs) f.wait();
-    s.page_jobs.clear();
-    s.background_jobs.clear();
+    finish_ahead();
+    st().page_jobs.clear();
+    st().background_jobs.clear();
 }
 
 }  // namespace gfx::pictures

@@ -24,7 +24,6 @@ bool drawing_for_real();
 struct frame_stats {
     int draw_calls = 0;
     int vertices = 0;
-    int atlas_pages = 0;
     long long texture_bytes = 0;  // held by every texture and render target at the frame's end
 };
 // Counts of the last finished frame.
