@@ -128,15 +128,14 @@ void instance::destroy() { rt().destroy(this); }
 
 // ---- collision ----------------------------------------------------------------------------------
 
-placed_mask instance::mask_at(double px, double py, bool with_frame) const {
+placed_mask instance::mask_at(double px, double py) const {
     sprite_id m = mask_index != no_resource ? mask_index : sprite_index;
     placed_mask pm;
     pm.spr = assets().sprite_at(m);
     // Only a precise mask has a shape per frame.
-    if (with_frame && pm.spr && pm.spr->mask == mask_kind::precise && pm.spr->frames > 1) {
+    if (pm.spr && pm.spr->mask == mask_kind::precise && pm.spr->frames > 1) {
         // Rounded down; mostly already one of the frames, when the remainder is itself.
-        int f = int(image_index);
-        if (double(f) > image_index) --f;
+        const int f = floor_int(image_index);
         pm.frame = f >= 0 && f < pm.spr->frames ? f : f % pm.spr->frames;
         if (pm.frame < 0) pm.frame += pm.spr->frames;
     }
@@ -151,8 +150,7 @@ void instance::remake_shape() const {
             precise_mask_wanted(*m);
     key_xs_ = image_xscale, key_ys_ = image_yscale;
     key_ang_ = image_angle, key_spr_ = sprite_index, key_mask_ = mask_index;
-    shape_.make(mask_at(x, y, false));
-    shape_made_ = true;
+    shape_.make(mask_at(x, y));
     key_x_ = std::numeric_limits<double>::quiet_NaN();  // the broad phase's box is not this shape's yet
 }
 

@@ -118,6 +118,7 @@ public:
     sprite_id mask_index = no_resource;  // none: the sprite's own mask
 
 private:
+    // -2 is no sprite's id: the shape is made on the first box asked for.
     mutable sprite_id key_spr_ = -2, key_mask_ = -2;
 
 public:
@@ -176,9 +177,7 @@ public:
     void destroy();
 
     // Collision against other instances, with this instance's mask placed at (px, py).
-    placed_mask mask_at(double px, double py) const { return mask_at(px, py, true); }
-    // with_frame false: the frame is left at 0 (the broad phase wants the box alone).
-    placed_mask mask_at(double px, double py, bool with_frame) const;
+    placed_mask mask_at(double px, double py) const;
     rect bbox() const;
     bool place_meeting(double px, double py, object_id obj) const;
     instance* instance_place(double px, double py, object_id obj) const;
@@ -200,7 +199,6 @@ private:
     int cx0_ = 0, cy0_ = 0, cx1_ = -1, cy1_ = -1;
     rect box_{};
     // The mask's box offsets for the sprite, mask, scales and angle in the keys above.
-    mutable bool shape_made_ = false;
     mutable box_offsets shape_;
     // Makes the box offsets again when what shapes the mask changed.
     void reshape() const {
@@ -214,11 +212,10 @@ private:
     }
     // Something that places the mask differs from what the broad-phase box was worked out from.
     bool placement_changed() const {
-        return !(key_x_ == x && key_y_ == y && key_xs_ == image_xscale && key_ys_ == image_yscale &&
-                 key_ang_ == image_angle && key_spr_ == sprite_index && key_mask_ == mask_index);
+        return !(key_x_ == x && key_y_ == y && same_shape());
     }
     bool same_shape() const {
-        return shape_made_ && key_xs_ == image_xscale && key_ys_ == image_yscale && key_ang_ == image_angle &&
+        return key_xs_ == image_xscale && key_ys_ == image_yscale && key_ang_ == image_angle &&
                key_spr_ == sprite_index && key_mask_ == mask_index;
     }
 };

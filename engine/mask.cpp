@@ -192,34 +192,6 @@ void to_local(const placed_mask& m, const xform& t, double rx, double ry, double
     ly = (m.yscale == 1 ? uy : uy / m.yscale) + m.spr->yorig;
 }
 
-// Rounding down to a whole number, for a value inside a sprite.
-int floor_in_sprite(double v) {
-    int t = int(v);
-    return t - (double(t) > v);
-}
-
-bool local_hit(const placed_mask& m, double lx, double ly) {
-    const sprite_info& s = *m.spr;
-    if (lx < s.left || lx >= s.right || ly < s.top || ly >= s.bottom) return false;
-    switch (s.mask) {
-        case mask_kind::none: return false;
-        case mask_kind::box: return true;
-        case mask_kind::ellipse: {
-            double cx = (s.left + s.right) / 2, cy = (s.top + s.bottom) / 2;
-            double rx = (s.right - s.left) / 2, ry = (s.bottom - s.top) / 2;
-            double nx = (lx - cx) / rx, ny = (ly - cy) / ry;
-            return nx * nx + ny * ny <= 1.0;
-        }
-        case mask_kind::precise: {
-            if (s.precise.empty()) precise_mask_ready(const_cast<sprite_info&>(s));
-            if (s.precise.empty()) return true;
-            const frame_bits& fb = s.precise[std::size_t(m.frame) % s.precise.size()];
-            return fb.at(floor_in_sprite(lx), floor_in_sprite(ly));
-        }
-    }
-    return false;
-}
-
 // A placed mask tested at many room points (the pixel centres two masks share): its turn and
 // its frame's bits are looked up once, not at every point.
 class sampler {
@@ -244,7 +216,7 @@ public:
             if (s.precise.empty()) return true;
             bits_ = &s.precise[std::size_t(m_.frame) % s.precise.size()];
         }
-        return bits_->at(floor_in_sprite(lx), floor_in_sprite(ly));
+        return bits_->at(floor_int(lx), floor_int(ly));
     }
 
 private:
@@ -329,10 +301,6 @@ bool any_pixel(const rect& in, F&& hit) {
     return any_pixel(in, hit, [](double, double, int&, int&) {});
 }
 
-// The samples of a row that can fall on a set bit of an upright precise mask: its row of the
-// picture, and in it the columns from the first set bit to the last. The points' picture
-// coordinates are worked out as the test works them out, and they run the same way as the
-// samples do, so the run is found by halving.
 // A precise mask's frame whose bits are made (made now if they are not yet), or none.
 const frame_bits* made_bits(const placed_mask& m) {
     if (m.spr->mask != mask_kind::precise) return nullptr;
@@ -355,6 +323,10 @@ const std::vector<std::int32_t>& row_spans(const frame_bits& fb) {
     return fb.row_span;
 }
 
+// The samples of a row that can fall on a set bit of an upright precise mask: its row of the
+// picture, and in it the columns from the first set bit to the last. The points' picture
+// coordinates are worked out as the test works them out, and they run the same way as the
+// samples do, so the run is found by halving.
 class row_bound {
 public:
     // Usable for upright precise masks at finite places whose bits are made.
@@ -367,7 +339,7 @@ public:
         double lx, ly;
         to_local(m_, xform{}, px0, py, lx, ly);  // upright: every sample of the row has this ly
         if (ly < s.top || ly >= s.bottom) return void(k1 = k0);
-        int r = floor_in_sprite(ly);
+        int r = floor_int(ly);
         if (r < 0 || r >= fb_.h) return void(k1 = k0);
         int lo = fb_.row_span[std::size_t(r) * 2], hi = fb_.row_span[std::size_t(r) * 2 + 1];
         if (lo > hi) return void(k1 = k0);
@@ -529,10 +501,7 @@ rect placed_mask::bbox() const {
 }
 
 bool placed_mask::contains(double px, double py) const {
-    if (!valid() || !bbox().contains(px, py)) return false;
-    double lx, ly;
-    to_local(*this, rot(angle), px, py, lx, ly);
-    return local_hit(*this, lx, ly);
+    return valid() && bbox().contains(px, py) && sampler(*this).hit(px, py);
 }
 
 bool overlap(const placed_mask& a, const placed_mask& b) { return overlap(a, a.bbox(), b); }

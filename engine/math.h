@@ -42,6 +42,13 @@ inline double wrap_degrees(double d) {
     return d < 0 ? d + 360.0 : d;
 }
 
+// Rounding down to a whole number, for a value well inside int's range (a place in a sprite, a
+// frame): without the library call, which the overlap tests would make at every point.
+inline int floor_int(double v) {
+    int t = int(v);
+    return t - (double(t) > v);
+}
+
 // Nearest whole number, halves away from zero.
 inline double round_half(double v) { return std::round(v); }
 
